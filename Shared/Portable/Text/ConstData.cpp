@@ -2,14 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// Tab, line feed, carriage return and space; no byte from 128 up.
-bool IsAsciiWhitespace(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-}  // namespace
+#include "Text/Ascii.h"
 
 ConstData ConstData::Prefix(uint32_t count) const {
   return ConstData(start_, start_ + std::min(count, Length()));
@@ -152,14 +145,14 @@ int Compare(ConstCString a, ConstData b) {
 
 ConstData TrimLeadingAsciiWhitespace(ConstData d) {
   const unsigned char* start = d.Start();
-  while (start != d.End() && IsAsciiWhitespace(*start)) ++start;
+  while (start != d.End() && Ascii::WhiteSpace().Contains(*start)) ++start;
   return ConstData(start, d.End());
 }
 
 ConstData TrimAsciiWhitespace(ConstData d) {
   const ConstData leading = TrimLeadingAsciiWhitespace(d);
   const unsigned char* end = leading.End();
-  while (end != leading.Start() && IsAsciiWhitespace(end[-1])) --end;
+  while (end != leading.Start() && Ascii::WhiteSpace().Contains(end[-1])) --end;
   return ConstData(leading.Start(), end);
 }
 
