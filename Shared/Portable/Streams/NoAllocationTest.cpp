@@ -1,0 +1,128 @@
+// The streaming paths pass views along and keep their state inline, so
+// carrying a stream through them must never touch the heap. This executable
+// replaces the global operator new with a counting one to prove it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "Streams/LineFlattener.h"
+#include "Streams/LineMaker.h"
+
+namespace {
+
+std::atomic<unsigned long long> allocations{0};
+
+void* CountedAllocate(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (size == 0) size = 1;
+  for (;;) {
+    if (void* block = std::malloc(size)) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void* CountedAllocateNoThrow(std::size_t size) noexcept {
+  try {
+    return CountedAllocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// A stream large and varied enough to exercise every state: long lines, empty
+// lines, every kind of break, pairs cut across chunk boundaries.
+std::string MixedText() {
+  std::string text;
+  const char* const breaks[] = {"\r\n", "\n\r", "\r", "\n", "\r\r", "\n\n"};
+  for (int i = 0; i < 3000; ++i) {
+    text.append(static_cast<size_t>(i % 37), static_cast<char>('A' + i % 26));
+    text += breaks[i % 6];
+  }
+  return text;
+}
+
+// Feeds the text in chunks of a few sizes, all cut at the same stride.
+template <typename Send>
+void InChunks(const std::string& text, Send send) {
+  for (const size_t size : {1u, 3u, 1000u, 5000u}) {
+    for (size_t at = 0; at < text.size(); at += size) {
+      send(ConstData(text.data() + at, static_cast<uint32_t>(std::min(size, text.size() - at))));
+    }
+  }
+}
+
+// A receiver that only counts, so that the count stays ours.
+class CountingReceiver : public DataReceiver {
+ public:
+  void Start() override {}
+  void Receive(ConstData chunk) override { bytes += chunk.Length(); }
+  void ReceiveEnd() override {}
+  using DataReceiver::Receive;
+  unsigned long long bytes = 0;
+};
+
+class CountingLineReceiver : public LineReceiver {
+ public:
+  void Start(unsigned long long) override {}
+  void Receive(ConstData bytes) override { textBytes += bytes.Length(); }
+  void ReceiveLineBreak(Range<unsigned long long>) override { ++breaks; }
+  void ReceiveEnd(unsigned long long) override {}
+  unsigned long long textBytes = 0;
+  unsigned long long breaks = 0;
+};
+
+TEST(NoAllocationTest, CounterSeesAllocations) {
+  const unsigned long long before = allocations.load();
+  std::string* text = new std::string(100, 'x');
+  const unsigned long long counted = allocations.load() - before;
+  delete text;
+  EXPECT_GE(counted, 1u);
+}
+
+TEST(NoAllocationTest, LineFraming) {
+  const std::string text = MixedText();
+  CountingLineReceiver lines;
+  LineMaker maker(lines);
+  const unsigned long long before = allocations.load();
+  maker.Start();
+  InChunks(text, [&](ConstData chunk) { maker.Receive(chunk); });
+  maker.ReceiveEnd();
+  EXPECT_EQ(allocations.load() - before, 0u);
+  EXPECT_GT(lines.breaks, 0u);
+}
+
+TEST(NoAllocationTest, LineFlattening) {
+  const std::string text = MixedText();
+  CountingReceiver bytes;
+  LineFlattener flattener;
+  LineMaker maker;
+  const unsigned long long before = allocations.load();
+  maker(flattener(LineFlattener::crlf, bytes));
+  maker.Start();
+  InChunks(text, [&](ConstData chunk) { maker.Receive(chunk); });
+  maker.ReceiveEnd();
+  EXPECT_EQ(allocations.load() - before, 0u);
+  EXPECT_GT(bytes.bytes, 0u);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocateNoThrow(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocateNoThrow(size);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
