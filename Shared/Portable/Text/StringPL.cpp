@@ -1,18 +1,19 @@
 #include "Text/StringPL.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
-#include <locale.h>
-#include <strings.h>
-
 #include <vector>
 
-#include <ctype.h>
+#include "Text/Ascii.h"
+#include "Text/ConstData.h"
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 8;
+using StringPLBlock::kCapacityBack;
+using StringPLBlock::kHeaderSize;
+using StringPLBlock::kLengthBack;
 // Capacity plus header must stay representable in the 32-bit words.
 constexpr uint64_t kFirstImpossibleCapacity = 4294967288u;  // 2^32 - 8
 constexpr uint32_t kFirstFormatSize = 64;
@@ -45,13 +46,13 @@ char* AllocateStringBufferOfSize(uint64_t capacity) {
   if (capacity <= 1) return SharedEmptyChars();
   auto* block = new unsigned char[capacity + kHeaderSize];
   char* chars = reinterpret_cast<char*>(block + kHeaderSize);
-  WriteWord(chars, kHeaderSize, static_cast<uint32_t>(capacity));
+  WriteWord(chars, kCapacityBack, static_cast<uint32_t>(capacity));
   return chars;
 }
 
 void SetLengthAndTerminator(char* chars, uint32_t length) {
   if (IsShared(chars)) return;  // length 0 and terminator are already there
-  WriteWord(chars, kHeaderSize - 4, length);
+  WriteWord(chars, kLengthBack, length);
   chars[length] = '\0';
 }
 
@@ -88,15 +89,34 @@ void CopyPadded(char* target, const char* text, uint32_t count) {
 
 const char* OrEmpty(const char* text) { return text == nullptr ? "" : text; }
 
-// Case work follows the C library's single-byte mapping of the "C" locale,
-// whatever locale the process has selected.
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
+uint32_t TextLength(const char* text) {
+  return text == nullptr ? 0 : static_cast<uint32_t>(std::strlen(text));
 }
 
-int CompareBytesNoCase(const char* a, const char* b, size_t count) {
-  return strncasecmp_l(a, b, count, CLocale());
+bool MatchesExactly(const char* at, const char* needle, uint32_t count) {
+  return std::memcmp(at, needle, count) == 0;
+}
+
+bool MatchesIgnoringCase(const char* at, const char* needle, uint32_t count) {
+  return Ascii::EqualIgnoringCase(ConstData(at, count), ConstData(needle, count));
+}
+
+// First position at or after start where needle matches; -1 when none.
+int FindMatch(const char* chars, uint64_t length, const char* needle, int start,
+              bool (*matchesAt)(const char*, const char*, uint32_t)) {
+  if (start < 0) throw StringPLOutOfBoundsException();
+  needle = OrEmpty(needle);
+  const uint32_t needleLength = TextLength(needle);
+  for (uint64_t at = static_cast<uint64_t>(start); at + needleLength <= length; ++at) {
+    if (matchesAt(chars + at, needle, needleLength)) return static_cast<int>(at);
+  }
+  return -1;
+}
+
+void MapThrough(const std::array<unsigned char, 256>& table, char* chars, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) {
+    chars[i] = static_cast<char>(table[static_cast<unsigned char>(chars[i])]);
+  }
 }
 
 }  // namespace
@@ -107,7 +127,7 @@ const char* StringPLOutOfBoundsException::what() const noexcept {
 
 StringPL::StringPL() noexcept : chars_(SharedEmptyChars()) {}
 
-StringPL::StringPL(const char* text) : StringPL(CopyOf(OrEmpty(text), static_cast<uint32_t>(std::strlen(OrEmpty(text))))) {}
+StringPL::StringPL(const char* text) : StringPL(CopyOf(OrEmpty(text), TextLength(text))) {}
 
 StringPL::StringPL(const char* text, unsigned length) : chars_(SharedEmptyChars()) {
   if (length == UINT32_MAX) throw StringPLOutOfBoundsException();
@@ -138,20 +158,13 @@ void StringPL::Adopt(char* chars) noexcept {
 }
 
 StringPL& StringPL::operator=(const char* text) {
-  text = OrEmpty(text);
   if (text == chars_) return *this;
-  StringPL copy(text);
-  Adopt(copy.chars_);
-  copy.chars_ = SharedEmptyChars();
-  return *this;
+  return *this = StringPL(text);
 }
 
 StringPL& StringPL::operator=(const StringPL& other) {
   if (this == &other) return *this;
-  StringPL copy(other);
-  Adopt(copy.chars_);
-  copy.chars_ = SharedEmptyChars();
-  return *this;
+  return *this = StringPL(other);
 }
 
 StringPL& StringPL::operator=(StringPL&& other) noexcept {
@@ -165,7 +178,7 @@ void StringPL::SetStringLength(uint32_t n) {
   // A length at or past the capacity would let later appends and copies run
   // off the block.
   if (n >= GetBufferLength()) throw StringPLOutOfBoundsException();
-  if (!IsShared(chars_)) WriteWord(chars_, kLengthOffset, n);
+  if (!IsShared(chars_)) WriteWord(chars_, kLengthBack, n);
 }
 
 void StringPL::MakeEmpty() { SetLengthAndTerminator(chars_, 0); }
@@ -197,8 +210,7 @@ void StringPL::Append(const char* text, unsigned count) {
 }
 
 StringPL& StringPL::operator+=(const char* text) {
-  text = OrEmpty(text);
-  Append(text, static_cast<uint32_t>(std::strlen(text)));
+  Append(text, TextLength(text));
   return *this;
 }
 
@@ -234,13 +246,11 @@ uint32_t StringPL::Format(const char* format, ...) {
   return static_cast<uint32_t>(length);
 }
 
-template <typename Match>
-uint32_t StringPL::ReplaceMatches(const char* oldText, const char* newText, Match matchesAt) {
-  oldText = OrEmpty(oldText);
-  newText = OrEmpty(newText);
-  const uint32_t oldLength = static_cast<uint32_t>(std::strlen(oldText));
+uint32_t StringPL::ReplaceMatches(const char* oldText, const char* newText,
+                                  bool (*matchesAt)(const char*, const char*, uint32_t)) {
+  const uint32_t oldLength = TextLength(oldText);
   if (oldLength == 0) return 0;
-  const uint32_t newLength = static_cast<uint32_t>(std::strlen(newText));
+  const uint32_t newLength = TextLength(newText);
   const uint32_t length = GetLength();
 
   std::vector<uint32_t> positions;
@@ -264,7 +274,7 @@ uint32_t StringPL::ReplaceMatches(const char* oldText, const char* newText, Matc
   for (const uint32_t at : positions) {
     std::memcpy(out, chars_ + copiedUpTo, at - copiedUpTo);
     out += at - copiedUpTo;
-    std::memcpy(out, newText, newLength);
+    std::memcpy(out, OrEmpty(newText), newLength);
     out += newLength;
     copiedUpTo = at + oldLength;
   }
@@ -274,43 +284,22 @@ uint32_t StringPL::ReplaceMatches(const char* oldText, const char* newText, Matc
 }
 
 uint32_t StringPL::Replace(const char* oldText, const char* newText) {
-  return ReplaceMatches(oldText, newText, [](const char* at, const char* old, uint32_t count) {
-    return std::memcmp(at, old, count) == 0;
-  });
+  return ReplaceMatches(oldText, newText, MatchesExactly);
 }
 
 // Matching resumes after each replaced piece, so inserted text is never
 // matched again: one pass over the original gives the same result as
 // rebuilding the string at each match.
 uint32_t StringPL::ReplaceNoCase(const char* oldText, const char* newText) {
-  return ReplaceMatches(oldText, newText, [](const char* at, const char* old, uint32_t count) {
-    return CompareBytesNoCase(at, old, count) == 0;
-  });
+  return ReplaceMatches(oldText, newText, MatchesIgnoringCase);
 }
 
-void StringPL::MakeLower() {
-  const uint32_t length = GetLength();
-  for (uint32_t i = 0; i < length; ++i) {
-    chars_[i] = static_cast<char>(tolower_l(static_cast<unsigned char>(chars_[i]), CLocale()));
-  }
-}
+void StringPL::MakeLower() { MapThrough(Ascii::lowercaseTable, chars_, GetLength()); }
 
-void StringPL::MakeUpper() {
-  const uint32_t length = GetLength();
-  for (uint32_t i = 0; i < length; ++i) {
-    chars_[i] = static_cast<char>(toupper_l(static_cast<unsigned char>(chars_[i]), CLocale()));
-  }
-}
+void StringPL::MakeUpper() { MapThrough(Ascii::uppercaseTable, chars_, GetLength()); }
 
 int StringPL::Find(const char* needle, int start) const {
-  if (start < 0) throw StringPLOutOfBoundsException();
-  needle = OrEmpty(needle);
-  const uint64_t length = GetLength();
-  const uint64_t needleLength = std::strlen(needle);
-  for (uint64_t at = static_cast<uint64_t>(start); at + needleLength <= length; ++at) {
-    if (std::memcmp(chars_ + at, needle, needleLength) == 0) return static_cast<int>(at);
-  }
-  return -1;
+  return FindMatch(chars_, GetLength(), needle, start, MatchesExactly);
 }
 
 int StringPL::Find(char c, int start) const {
@@ -332,14 +321,7 @@ int StringPL::ReverseFind(char c, int fromEnd) const {
 }
 
 int StringPL::FindNoCase(const char* needle, int start) const {
-  if (start < 0) throw StringPLOutOfBoundsException();
-  needle = OrEmpty(needle);
-  const uint64_t length = GetLength();
-  const uint64_t needleLength = std::strlen(needle);
-  for (uint64_t at = static_cast<uint64_t>(start); at + needleLength <= length; ++at) {
-    if (CompareBytesNoCase(chars_ + at, needle, needleLength) == 0) return static_cast<int>(at);
-  }
-  return -1;
+  return FindMatch(chars_, GetLength(), needle, start, MatchesIgnoringCase);
 }
 
 StringPL StringPL::Mid(int start, int count) const {
@@ -370,5 +352,5 @@ StringPL StringPL::Right(int n) const {
 int StringPL::Compare(const char* text) const { return std::strcmp(chars_, OrEmpty(text)); }
 
 int StringPL::CompareNoCase(const char* text) const {
-  return strcasecmp_l(chars_, OrEmpty(text), CLocale());
+  return Ascii::CompareLowercase(ConstData(chars_), ConstData(OrEmpty(text)));
 }

@@ -19,6 +19,13 @@
 #include <cstring>
 #include <exception>
 
+// Where the header words lie, counted back from the first character.
+namespace StringPLBlock {
+constexpr uint32_t kHeaderSize = 8;
+constexpr uint32_t kCapacityBack = 8;
+constexpr uint32_t kLengthBack = 4;
+}  // namespace StringPLBlock
+
 // An index, start, count or capacity outside what a StringPL allows.
 class StringPLOutOfBoundsException : public std::exception {
  public:
@@ -44,8 +51,8 @@ class StringPL {
   const char* AsChar() const { return chars_; }
   operator const char*() const { return chars_; }  // NOLINT(google-explicit-constructor)
 
-  uint32_t GetLength() const { return ReadWord(kLengthOffset); }
-  uint32_t GetBufferLength() const { return ReadWord(kCapacityOffset); }
+  uint32_t GetLength() const { return ReadWord(StringPLBlock::kLengthBack); }
+  uint32_t GetBufferLength() const { return ReadWord(StringPLBlock::kCapacityBack); }
   // Records a length for characters the caller placed itself; the caller
   // writes the terminator. Throws unless n is below the capacity.
   void SetStringLength(uint32_t n);
@@ -87,9 +94,6 @@ class StringPL {
   bool EqualsIgnoringCase(const char* text) const { return CompareNoCase(text) == 0; }
 
  private:
-  static constexpr uint32_t kCapacityOffset = 8;
-  static constexpr uint32_t kLengthOffset = 4;
-
   struct Adopting {};
   StringPL(Adopting, char* chars) noexcept : chars_(chars) {}
 
@@ -101,8 +105,8 @@ class StringPL {
   static StringPL CopyOf(const char* bytes, uint32_t length);
   // Installs chars as the new content and releases the old block.
   void Adopt(char* chars) noexcept;
-  template <typename Match>
-  uint32_t ReplaceMatches(const char* oldText, const char* newText, Match matchesAt);
+  uint32_t ReplaceMatches(const char* oldText, const char* newText,
+                          bool (*matchesAt)(const char*, const char*, uint32_t));
 
   char* chars_;
 };

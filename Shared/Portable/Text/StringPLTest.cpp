@@ -176,59 +176,47 @@ TEST(StringPLTest, FormatMayReadItsOwnCharacters) {
   EXPECT_EQ(Bytes(big), std::string(300, 'a') + "!");
 }
 
-TEST(StringPLTest, Replace) {
+TEST(StringPLTest, ReplaceScansOnceFromTheStart) {
   struct Case {
+    bool noCase;
     const char* text;
     const char* oldText;
     const char* newText;
     const char* expected;
     uint32_t returned;
   } cases[] = {
-      {"aaaa", "aa", "b", "bb", 2},
-      {"aaa", "aa", "b", "ba", 2},
-      {"abcabc", "b", "", "acac", 4},
-      {"abc", "abc", "", "", 0},
-      {"a.b.c", ".", "::", "a::b::c", 7},
-      {"abc", "x", "y", "abc", 3},
-      {"abc", "", "y", "abc", 0},
-      {"abc", nullptr, "y", "abc", 0},
-      {"ab", "abc", "y", "ab", 2},
-      {"ABab", "ab", "x", "ABx", 3},
+      {false, "aaaa", "aa", "b", "bb", 2},
+      {false, "aaa", "aa", "b", "ba", 2},
+      {false, "abcabc", "b", "", "acac", 4},
+      {false, "abc", "abc", "", "", 0},
+      {false, "a.b.c", ".", "::", "a::b::c", 7},
+      {false, "abc", "x", "y", "abc", 3},
+      {false, "abc", "", "y", "abc", 0},
+      {false, "abc", nullptr, "y", "abc", 0},
+      {false, "ab", "abc", "y", "ab", 2},
+      {false, "ABab", "ab", "x", "ABx", 3},
+      // Inserted text is never matched again.
+      {true, "aA", "A", "aa", "aaaa", 4},
+      {true, "abAB", "ab", "abab", "abababab", 8},
+      {true, "Content-TYPE: x", "content-type", "Type", "Type: x", 7},
+      {true, "\xC9\xE9", "\xE9", "e", "\xC9" "e", 2},
+      {true, "xyz", "", "q", "xyz", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + (c.oldText ? c.oldText : "(null)"));
     StringPL s(c.text);
-    EXPECT_EQ(s.Replace(c.oldText, c.newText), c.returned);
+    const uint32_t returned =
+        c.noCase ? s.ReplaceNoCase(c.oldText, c.newText) : s.Replace(c.oldText, c.newText);
+    EXPECT_EQ(returned, c.returned);
     EXPECT_EQ(Bytes(s), c.expected);
   }
+  // Both texts may point into the string being rebuilt.
   StringPL self("xyx");
-  self.Replace(self.AsChar() + 2, self.AsChar());  // "x" -> "xyx", both inside the string
+  self.Replace(self.AsChar() + 2, self.AsChar());  // "x" -> "xyx"
   EXPECT_EQ(Bytes(self), "xyxyxyx");
-}
-
-TEST(StringPLTest, ReplaceNoCaseNeverMatchesWhatItInserted) {
-  struct Case {
-    const char* text;
-    const char* oldText;
-    const char* newText;
-    const char* expected;
-  } cases[] = {
-      {"aA", "A", "aa", "aaaa"},
-      {"Content-TYPE: x", "content-type", "Type", "Type: x"},
-      {"abAB", "ab", "abab", "abababab"},
-      {"\xC9\xE9", "\xE9", "e", "\xC9"
-                                "e"},
-      {"xyz", "", "q", "xyz"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " / " + c.oldText);
-    StringPL s(c.text);
-    s.ReplaceNoCase(c.oldText, c.newText);
-    EXPECT_EQ(Bytes(s), c.expected);
-  }
-  StringPL self("Ab");
-  EXPECT_EQ(self.ReplaceNoCase(self.AsChar() + 1, self.AsChar()), 3u);  // "b" -> "Ab"
-  EXPECT_EQ(Bytes(self), "AAb");
+  StringPL selfNoCase("Ab");
+  EXPECT_EQ(selfNoCase.ReplaceNoCase(selfNoCase.AsChar() + 1, selfNoCase.AsChar()), 3u);
+  EXPECT_EQ(Bytes(selfNoCase), "AAb");
 }
 
 TEST(StringPLTest, Searches) {
@@ -320,7 +308,7 @@ TEST(StringPLTest, ComparisonsAreBytewiseUnsigned) {
   } cases[] = {
       {"abc", "abc", 0, 0},    {"abc", "abd", -1, -1},  {"abc", "ab", 1, 1},
       {"", "a", -1, -1},       {"ABC", "abc", -1, 0},   {"a_", "A^", 1, 1},
-      {"\xE9", "e", 1, 1},     {"\xC9", "\xE9", -1, -1}, {"", nullptr, 0, 0},
+      {"_", "a", -1, -1},      {"\xE9", "e", 1, 1},     {"\xC9", "\xE9", -1, -1}, {"", nullptr, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + (c.b ? c.b : "(null)"));
