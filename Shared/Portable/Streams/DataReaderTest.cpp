@@ -37,14 +37,6 @@ class ScriptedReader : public DataReader {
   size_t next_ = 0;
 };
 
-std::vector<size_t> ChunkLengths(const DataLog& log) {
-  std::vector<size_t> lengths;
-  for (const std::string& entry : log.events) {
-    if (entry[0] == '+') lengths.push_back(entry.size() - 1);
-  }
-  return lengths;
-}
-
 TEST(ReadReaderTest, EmptyReaderGivesStartAndEndOnly) {
   DataLog log;
   ReadReader(DataReader::Empty(), log);
@@ -64,7 +56,7 @@ TEST(ReadReaderTest, ReadsThroughA4096ByteBuffer) {
   ScriptedReader reader({std::string(10000, 'x')});
   DataLog log;
   ReadReader(reader, log);
-  EXPECT_EQ(ChunkLengths(log), (std::vector<size_t>{4096, 4096, 1808}));
+  EXPECT_EQ(log.ChunkLengths(), (std::vector<size_t>{4096, 4096, 1808}));
 }
 
 TEST(ReadReaderTest, CollectsIntoAString) {

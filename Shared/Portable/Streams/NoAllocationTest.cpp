@@ -8,6 +8,9 @@
 #include <new>
 #include <string>
 
+#include "Streams/CaseFilters.h"
+#include "Streams/ChecksumReceiver.h"
+#include "Streams/DataFilter.h"
 #include "Streams/LineFlattener.h"
 #include "Streams/LineMaker.h"
 
@@ -46,7 +49,7 @@ std::string MixedText() {
   return text;
 }
 
-// Feeds the text in chunks of a few sizes, all cut at the same stride.
+// Feeds the text once in each of a few chunk sizes, down to single bytes.
 template <typename Send>
 void InChunks(const std::string& text, Send send) {
   for (const size_t size : {1u, 3u, 1000u, 5000u}) {
@@ -108,6 +111,31 @@ TEST(NoAllocationTest, LineFlattening) {
   maker.ReceiveEnd();
   EXPECT_EQ(allocations.load() - before, 0u);
   EXPECT_GT(bytes.bytes, 0u);
+}
+
+TEST(NoAllocationTest, Filtering) {
+  const std::string text = MixedText();
+  CountingReceiver bytes;
+  DataFilterer filterer;
+  DataFilter& lower = Ascii::LowerCase();  // built on first use, outside the count
+  const unsigned long long before = allocations.load();
+  DataReceiver& receiver = filterer(bytes, lower);
+  receiver.Start();
+  InChunks(text, [&](ConstData chunk) { receiver.Receive(chunk); });
+  receiver.ReceiveEnd();
+  EXPECT_EQ(allocations.load() - before, 0u);
+  EXPECT_EQ(bytes.bytes, 4 * text.size());
+}
+
+TEST(NoAllocationTest, Checksum) {
+  const std::string text = MixedText();
+  const unsigned long long before = allocations.load();
+  ChecksumReceiver checksum;
+  checksum.Start();
+  InChunks(text, [&](ConstData chunk) { checksum.Receive(chunk); });
+  checksum.ReceiveEnd();
+  EXPECT_EQ(allocations.load() - before, 0u);
+  EXPECT_NE(checksum.Value(), 0u);
 }
 
 }  // namespace

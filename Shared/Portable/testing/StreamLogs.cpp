@@ -34,6 +34,14 @@ std::string DataLog::Bytes() const {
   return bytes;
 }
 
+std::vector<size_t> DataLog::ChunkLengths() const {
+  std::vector<size_t> lengths;
+  for (const std::string& entry : events) {
+    if (IsBytes(entry)) lengths.push_back(entry.size() - 1);
+  }
+  return lengths;
+}
+
 void LineLog::Start(unsigned long long offset) {
   events.push_back("start " + std::to_string(offset));
 }

@@ -26,6 +26,8 @@ class DataLog : public DataReceiver {
   std::vector<std::string> Joined() const { return JoinByteEntries(events); }
   // Every byte received, in order.
   std::string Bytes() const;
+  // The length of each Receive, in order.
+  std::vector<size_t> ChunkLengths() const;
 
   std::vector<std::string> events;
 };
