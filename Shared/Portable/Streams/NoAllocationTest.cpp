@@ -13,6 +13,7 @@
 #include "Streams/DataFilter.h"
 #include "Streams/LineFlattener.h"
 #include "Streams/LineMaker.h"
+#include "Streams/StreamTranscoder.h"
 
 namespace {
 
@@ -136,6 +137,32 @@ TEST(NoAllocationTest, Checksum) {
   checksum.ReceiveEnd();
   EXPECT_EQ(allocations.load() - before, 0u);
   EXPECT_NE(checksum.Value(), 0u);
+}
+
+class CountingTextReceiver : public UTextReceiver<UTF32> {
+ public:
+  void Receive(ConstArrayOf<char32_t> run) override { codePoints += run.Length(); }
+  unsigned long long codePoints = 0;
+};
+
+TEST(NoAllocationTest, Transcoding) {
+  // ASCII, Latin-1, CJK and a surrogate pair, cut anywhere by the strides.
+  std::u16string text;
+  for (int i = 0; i < 2000; ++i) text += u"ab\u00E9\u4E2D\xD83D\xDE00 ";
+  CountingTextReceiver sink;
+  StreamTranscoder<UTF32, UTF8> toUTF32(sink);
+  StreamTranscoder<UTF8, UTF16> toUTF8(toUTF32.Receiver());
+  const unsigned long long before = allocations.load();
+  for (const size_t size : {1u, 3u, 1000u, 5000u}) {
+    toUTF8.Start(UTF16());
+    for (size_t at = 0; at < text.size(); at += size) {
+      const char16_t* start = text.data() + at;
+      toUTF8.Receive({start, start + std::min(size, text.size() - at)});
+    }
+    toUTF8.ReceiveEnd();
+  }
+  EXPECT_EQ(allocations.load() - before, 0u);
+  EXPECT_EQ(sink.codePoints, 4 * 2000u * 6);
 }
 
 }  // namespace

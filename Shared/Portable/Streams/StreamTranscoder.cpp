@@ -148,22 +148,17 @@ void GenericTranscoder<UTF8, UTF16>::Receive(ConstArrayOf<char16_t> run) {
     pendingCount_ = 0;
   }
   while (p != end) {
-    size_t room = static_cast<size_t>(areaEnd - out);
-    if (room < kLongestUTF8Sequence) {
+    if (static_cast<size_t>(areaEnd - out) < kLongestUTF8Sequence) {
       target_->Receive({area, out});
       out = area;
-      room = kUTF8AreaSize;
     }
-    // Each ASCII unit takes one byte, so this many of them keep the room
-    // test above true before every one of them.
-    const size_t asciiLimit =
-        std::min(static_cast<size_t>(end - p), room - (kLongestUTF8Sequence - 1));
-    const char16_t* const asciiStop = p + asciiLimit;
-    p = CopyASCII(p, asciiLimit, out);
-    if (p == end) break;
-    if (p == asciiStop) continue;  // out of room: hand the area on first
     const char16_t u = *p;
-    if (!IsSurrogate(u)) {
+    if (u < 0x80) {
+      // Each ASCII unit takes one byte, so this many of them keep the room
+      // test above true before every one of them.
+      const size_t room = static_cast<size_t>(areaEnd - out) - (kLongestUTF8Sequence - 1);
+      p = CopyASCII(p, std::min(static_cast<size_t>(end - p), room), out);
+    } else if (!IsSurrogate(u)) {
       out = PutUnit(out, u);
       ++p;
     } else if (p + 1 == end) {
@@ -211,12 +206,11 @@ void GenericTranscoder<UTF32, UTF8>::Receive(ConstArrayOf<unsigned char> run) {
       target_->Receive({area, out});
       out = area;
     }
-    const size_t asciiLimit =
-        std::min(static_cast<size_t>(end - p), static_cast<size_t>(areaEnd - out));
-    const unsigned char* const asciiStop = p + asciiLimit;
-    p = CopyASCII(p, asciiLimit, out);
-    if (p == end) break;
-    if (p == asciiStop) continue;  // area full: hand it on first
+    if (*p < 0x80) {
+      p = CopyASCII(p, std::min(static_cast<size_t>(end - p), static_cast<size_t>(areaEnd - out)),
+                    out);
+      continue;
+    }
     char32_t value;
     const size_t used = DecodeSequence(p, static_cast<size_t>(end - p), value);
     if (used == 0) {
