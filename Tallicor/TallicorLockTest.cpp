@@ -1,0 +1,180 @@
+#include "TallicorLock.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Platform/SystemPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether another process could take the lock on path right now.
+bool OtherProcessCanLock(const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    try {
+      InterProcessLock lock(path.c_str());
+      _exit(lock.Lock() ? 0 : 1);
+    } catch (const InterProcessLockCreateError&) {
+      _exit(2);
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another process that takes the lock on a file and holds it until released
+// or killed.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release_) != 0) std::abort();
+    child_ = fork();
+    if (child_ == 0) {
+      InterProcessLock lock(path.c_str());
+      const char answer = lock.Lock() ? 'y' : 'n';
+      (void)!write(ready[1], &answer, 1);
+      char byte;
+      (void)!read(release_[0], &byte, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    char answer = 'n';
+    holds_ = read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+  }
+  ~LockHolder() { Release(); }
+
+  bool Holds() const { return holds_; }
+  void Release() {
+    if (child_ > 0) (void)!write(release_[1], "x", 1);
+    Reap();
+  }
+  void Kill() {
+    if (child_ > 0) kill(child_, SIGKILL);
+    Reap();
+  }
+
+ private:
+  void Reap() {
+    if (child_ <= 0) return;
+    waitpid(child_, nullptr, 0);
+    close(release_[0]);
+    close(release_[1]);
+    child_ = -1;
+  }
+
+  pid_t child_ = -1;
+  int release_[2] = {-1, -1};
+  bool holds_ = false;
+};
+
+class InterProcessLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lock-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/lockfile";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(InterProcessLockTest, ExcludesOtherProcessesUntilUnlocked) {
+  InterProcessLock lock(path_.c_str());
+  EXPECT_TRUE(fs::exists(path_));
+  EXPECT_TRUE(OtherProcessCanLock(path_));
+  ASSERT_TRUE(lock.Lock());
+  EXPECT_FALSE(OtherProcessCanLock(path_));
+  lock.Unlock();
+  EXPECT_TRUE(OtherProcessCanLock(path_));
+}
+
+TEST_F(InterProcessLockTest, DestructionReleasesAndKeepsTheFile) {
+  {
+    InterProcessLock lock(path_.c_str());
+    ASSERT_TRUE(lock.Lock());
+  }
+  EXPECT_TRUE(OtherProcessCanLock(path_));
+  EXPECT_TRUE(fs::exists(path_));
+}
+
+TEST_F(InterProcessLockTest, MissingDirectoryIsACreateError) {
+  const std::string missing = dir_ + "/absent/lockfile";
+  EXPECT_THROW(InterProcessLock lock(missing.c_str()), InterProcessLockCreateError);
+}
+
+TEST_F(InterProcessLockTest, DescriptorIsClosedOnExec) {
+  InterProcessLock lock(path_.c_str());
+  // The newest descriptor is the lock file's; find it through /proc.
+  bool found = false;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) != fs::path(path_)) continue;
+    const int fd = std::stoi(entry.path().filename().string());
+    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(InterProcessLockTest, PlantedSymbolicLinkIsNeitherFollowedNorLocked) {
+  const std::string outside = dir_ + "/outside";
+  ASSERT_EQ(symlink(outside.c_str(), path_.c_str()), 0);
+  EXPECT_THROW(InterProcessLock lock(path_.c_str()), InterProcessLockCreateError);
+  EXPECT_FALSE(fs::exists(outside));  // never created through the link
+}
+
+TEST_F(InterProcessLockTest, LockOfAKilledHolderIsFreeAtOnce) {
+  LockHolder holder(path_);
+  ASSERT_TRUE(holder.Holds());
+  EXPECT_FALSE(OtherProcessCanLock(path_));
+  holder.Kill();
+  EXPECT_TRUE(OtherProcessCanLock(path_));
+}
+
+// The process-wide lock on the request directory's lock file.
+class TallicorLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(kAgentRequestDirectoryPath); }
+  void TearDown() override { TallicorLock::The().Unlock(); }
+};
+
+TEST_F(TallicorLockTest, SecondLockInTheSameProcessIsRefused) {
+  ASSERT_TRUE(TallicorLock::The().Lock());
+  EXPECT_FALSE(TallicorLock::The().Lock());
+  EXPECT_FALSE(OtherProcessCanLock(TallicorLockFilePath()));
+  TallicorLock::The().Unlock();
+  EXPECT_TRUE(OtherProcessCanLock(TallicorLockFilePath()));
+  EXPECT_TRUE(TallicorLock::The().Lock());
+}
+
+TEST_F(TallicorLockTest, RefusedWhileAnotherProcessHoldsItAndTakenAfterwards) {
+  LockHolder other(TallicorLockFilePath());
+  ASSERT_TRUE(other.Holds());
+  EXPECT_FALSE(TallicorLock::The().Lock());
+  other.Release();
+  EXPECT_TRUE(TallicorLock::The().Lock());
+}
+
+TEST(TallicorLockPathTest, LockFileIsInTheRequestDirectory) {
+  EXPECT_EQ(std::string(TallicorLockFilePath()),
+            std::string(kAgentRequestDirectoryPath) + "/lockfile");
+}
+
+}  // namespace
