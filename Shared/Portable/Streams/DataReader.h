@@ -10,6 +10,7 @@
 #include "Text/ConstData.h"
 
 class LineReceiver;
+class MessageReceiver;
 
 // A reader finished before a range it was asked to fill was full.
 class NoMoreData : public DebuggableException {};
@@ -51,5 +52,7 @@ std::string ReadReader(DataReader& reader);
 std::string ReadReader(DataReader& reader, unsigned int maximumSize);
 // The reader framed into lines by a LineMaker.
 void ReadReader(DataReader& reader, LineReceiver& receiver);
+// The reader framed into lines and then into a message.
+void ReadReader(DataReader& reader, MessageReceiver& receiver);
 
 #endif

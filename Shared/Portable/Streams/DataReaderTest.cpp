@@ -2,40 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "testing/ScriptedReader.h"
 #include "testing/StreamLogs.h"
 
 namespace {
 
 using Events = std::vector<std::string>;
 using namespace std::string_literals;
-
-// Hands out its script one entry per read, each cut to the buffer's space
-// (the rest of an entry waits for the next read).
-class ScriptedReader : public DataReader {
- public:
-  explicit ScriptedReader(std::vector<std::string> reads) : reads_(std::move(reads)) {}
-
-  void Reset() override { next_ = 0; }
-  bool Finished() const override { return next_ == reads_.size(); }
-  DataReader& operator>>(Buffer& buffer) override {
-    std::string& read = reads_[next_];
-    const size_t count = std::min<size_t>(read.size(), buffer.Space());
-    std::copy_n(read.data(), count, buffer.Cursor());
-    buffer.Advance(static_cast<uint32_t>(count));
-    read.erase(0, count);
-    if (read.empty()) ++next_;
-    return *this;
-  }
-  using DataReader::operator>>;
-
- private:
-  std::vector<std::string> reads_;
-  size_t next_ = 0;
-};
 
 TEST(ReadReaderTest, EmptyReaderGivesStartAndEndOnly) {
   DataLog log;

@@ -3,6 +3,7 @@
 // replaces the global operator new with a counting one to prove it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,6 +14,7 @@
 #include "Streams/DataFilter.h"
 #include "Streams/LineFlattener.h"
 #include "Streams/LineMaker.h"
+#include "Streams/MessageMaker.h"
 #include "Streams/StreamTranscoder.h"
 
 namespace {
@@ -50,13 +52,18 @@ std::string MixedText() {
   return text;
 }
 
-// Feeds the text once in each of a few chunk sizes, down to single bytes.
-template <typename Send>
-void InChunks(const std::string& text, Send send) {
+// Streams the text once in each of a few chunk sizes, down to single bytes,
+// through the receiver that head() returns (bound afresh for each stream).
+template <typename Head>
+void StreamInChunks(const std::string& text, Head head) {
   for (const size_t size : {1u, 3u, 1000u, 5000u}) {
+    DataReceiver& receiver = head();
+    receiver.Start();
     for (size_t at = 0; at < text.size(); at += size) {
-      send(ConstData(text.data() + at, static_cast<uint32_t>(std::min(size, text.size() - at))));
+      const size_t length = std::min(size, text.size() - at);
+      receiver.Receive(ConstData(text.data() + at, static_cast<uint32_t>(length)));
     }
+    receiver.ReceiveEnd();
   }
 }
 
@@ -80,6 +87,22 @@ class CountingLineReceiver : public LineReceiver {
   unsigned long long breaks = 0;
 };
 
+class CountingMessageReceiver : public MessageReceiver {
+ public:
+  void Start(unsigned long long) override {}
+  DataReceiver& ReceiveField(unsigned long long, ConstData name) override {
+    nameBytes += name.Length();
+    return values;
+  }
+  void ReceiveFieldEnd(unsigned long long) override { ++fields; }
+  LineReceiver& ReceiveBody(unsigned long long) override { return body; }
+  void ReceiveEnd(unsigned long long) override {}
+  CountingReceiver values;
+  CountingLineReceiver body;
+  unsigned long long nameBytes = 0;
+  unsigned long long fields = 0;
+};
+
 TEST(NoAllocationTest, CounterSeesAllocations) {
   const unsigned long long before = allocations.load();
   std::string* text = new std::string(100, 'x');
@@ -93,9 +116,7 @@ TEST(NoAllocationTest, LineFraming) {
   CountingLineReceiver lines;
   LineMaker maker(lines);
   const unsigned long long before = allocations.load();
-  maker.Start();
-  InChunks(text, [&](ConstData chunk) { maker.Receive(chunk); });
-  maker.ReceiveEnd();
+  StreamInChunks(text, [&]() -> DataReceiver& { return maker; });
   EXPECT_EQ(allocations.load() - before, 0u);
   EXPECT_GT(lines.breaks, 0u);
 }
@@ -106,12 +127,29 @@ TEST(NoAllocationTest, LineFlattening) {
   LineFlattener flattener;
   LineMaker maker;
   const unsigned long long before = allocations.load();
-  maker(flattener(LineFlattener::crlf, bytes));
-  maker.Start();
-  InChunks(text, [&](ConstData chunk) { maker.Receive(chunk); });
-  maker.ReceiveEnd();
+  StreamInChunks(text, [&]() -> DataReceiver& {
+    return maker(flattener(LineFlattener::crlf, bytes));
+  });
   EXPECT_EQ(allocations.load() - before, 0u);
   EXPECT_GT(bytes.bytes, 0u);
+}
+
+TEST(NoAllocationTest, MessageFraming) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    text += "X-Field-" + std::to_string(i) + ":  value " + std::to_string(i) + "\r\n";
+    if (i % 3 == 0) text += "\t folded part\r\n";
+    if (i % 7 == 0) text += std::string(60, 'L') + ": dropped\r\nno colon here\r\n";
+  }
+  text += "\r\n" + MixedText();
+  CountingMessageReceiver message;
+  MessageMaker messageMaker(message);
+  LineMaker lineMaker(messageMaker);
+  const unsigned long long before = allocations.load();
+  StreamInChunks(text, [&]() -> DataReceiver& { return lineMaker; });
+  EXPECT_EQ(allocations.load() - before, 0u);
+  EXPECT_EQ(message.fields, 4 * 200u);
+  EXPECT_GT(message.body.breaks, 0u);
 }
 
 TEST(NoAllocationTest, Filtering) {
@@ -120,10 +158,7 @@ TEST(NoAllocationTest, Filtering) {
   DataFilterer filterer;
   DataFilter& lower = Ascii::LowerCase();  // built on first use, outside the count
   const unsigned long long before = allocations.load();
-  DataReceiver& receiver = filterer(bytes, lower);
-  receiver.Start();
-  InChunks(text, [&](ConstData chunk) { receiver.Receive(chunk); });
-  receiver.ReceiveEnd();
+  StreamInChunks(text, [&]() -> DataReceiver& { return filterer(bytes, lower); });
   EXPECT_EQ(allocations.load() - before, 0u);
   EXPECT_EQ(bytes.bytes, 4 * text.size());
 }
@@ -132,9 +167,7 @@ TEST(NoAllocationTest, Checksum) {
   const std::string text = MixedText();
   const unsigned long long before = allocations.load();
   ChecksumReceiver checksum;
-  checksum.Start();
-  InChunks(text, [&](ConstData chunk) { checksum.Receive(chunk); });
-  checksum.ReceiveEnd();
+  StreamInChunks(text, [&]() -> DataReceiver& { return checksum; });
   EXPECT_EQ(allocations.load() - before, 0u);
   EXPECT_NE(checksum.Value(), 0u);
 }

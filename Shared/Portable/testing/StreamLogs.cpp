@@ -2,6 +2,11 @@
 
 namespace {
 
+std::string Text(unsigned long long offset) { return std::to_string(offset); }
+std::string Text(Range<unsigned long long> position) {
+  return Text(position.first) + "-" + Text(position.end);
+}
+
 bool IsBytes(const std::string& entry) { return !entry.empty() && entry[0] == '+'; }
 
 }  // namespace
@@ -22,10 +27,6 @@ std::vector<std::string> JoinByteEntries(const std::vector<std::string>& events)
   return joined;
 }
 
-void DataLog::Start() { events.push_back("start"); }
-void DataLog::Receive(ConstData chunk) { events.push_back("+" + MakeString(chunk)); }
-void DataLog::ReceiveEnd() { events.push_back("end"); }
-
 std::string DataLog::Bytes() const {
   std::string bytes;
   for (const std::string& entry : events) {
@@ -42,14 +43,20 @@ std::vector<size_t> DataLog::ChunkLengths() const {
   return lengths;
 }
 
-void LineLog::Start(unsigned long long offset) {
-  events.push_back("start " + std::to_string(offset));
-}
-void LineLog::Receive(ConstData bytes) { events.push_back("+" + MakeString(bytes)); }
+void LineLog::Start(unsigned long long offset) { Mark("start " + Text(offset)); }
 void LineLog::ReceiveLineBreak(Range<unsigned long long> position) {
-  events.push_back("break " + std::to_string(position.first) + "-" +
-                   std::to_string(position.end));
+  Mark("break " + Text(position));
 }
-void LineLog::ReceiveEnd(unsigned long long offset) {
-  events.push_back("end " + std::to_string(offset));
+void LineLog::ReceiveEnd(unsigned long long offset) { Mark("end " + Text(offset)); }
+
+void MessageLog::Start(unsigned long long offset) { Mark("start " + Text(offset)); }
+DataReceiver& MessageLog::ReceiveField(unsigned long long offset, ConstData name) {
+  Mark("field " + Text(offset) + " " + MakeString(name));
+  return value_;
 }
+void MessageLog::ReceiveFieldEnd(unsigned long long offset) { Mark("field end " + Text(offset)); }
+LineReceiver& MessageLog::ReceiveBody(unsigned long long offset) {
+  Mark("body " + Text(offset));
+  return body_;
+}
+void MessageLog::ReceiveEnd(unsigned long long offset) { Mark("end " + Text(offset)); }
