@@ -13,7 +13,8 @@ class DuplicatingPtr {
   // Takes ownership of owned.
   explicit DuplicatingPtr(T* owned) : pointer_(owned) {}
   DuplicatingPtr(const DuplicatingPtr& other) : pointer_(Duplicate(other.pointer_)) {}
-  DuplicatingPtr(DuplicatingPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
+  DuplicatingPtr(DuplicatingPtr&& other) noexcept
+      : pointer_(std::exchange(other.pointer_, nullptr)) {}
   virtual ~DuplicatingPtr() { delete pointer_; }
 
   DuplicatingPtr& operator=(const DuplicatingPtr& other) {

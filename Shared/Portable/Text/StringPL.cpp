@@ -1,7 +1,6 @@
 #include "Text/StringPL.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -33,7 +32,9 @@ char* SharedEmptyChars() {
 
 bool IsShared(const char* chars) { return chars == SharedEmptyChars(); }
 
-unsigned char* BlockOf(char* chars) { return reinterpret_cast<unsigned char*>(chars) - kHeaderSize; }
+unsigned char* BlockOf(char* chars) {
+  return reinterpret_cast<unsigned char*>(chars) - kHeaderSize;
+}
 
 void WriteWord(char* chars, uint32_t offsetBack, uint32_t word) {
   std::memcpy(chars - offsetBack, &word, sizeof word);
@@ -113,12 +114,6 @@ int FindMatch(const char* chars, uint64_t length, const char* needle, int start,
   return -1;
 }
 
-void MapThrough(const std::array<unsigned char, 256>& table, char* chars, uint32_t length) {
-  for (uint32_t i = 0; i < length; ++i) {
-    chars[i] = static_cast<char>(table[static_cast<unsigned char>(chars[i])]);
-  }
-}
-
 }  // namespace
 
 const char* StringPLOutOfBoundsException::what() const noexcept {
@@ -184,7 +179,9 @@ void StringPL::SetStringLength(uint32_t n) {
 void StringPL::MakeEmpty() { SetLengthAndTerminator(chars_, 0); }
 
 char StringPL::GetAt(int index) const {
-  if (index < 0 || static_cast<uint32_t>(index) >= GetLength()) throw StringPLOutOfBoundsException();
+  if (index < 0 || static_cast<uint32_t>(index) >= GetLength()) {
+    throw StringPLOutOfBoundsException();
+  }
   return chars_[index];
 }
 
@@ -294,9 +291,13 @@ uint32_t StringPL::ReplaceNoCase(const char* oldText, const char* newText) {
   return ReplaceMatches(oldText, newText, MatchesIgnoringCase);
 }
 
-void StringPL::MakeLower() { MapThrough(Ascii::lowercaseTable, chars_, GetLength()); }
+void StringPL::MakeLower() {
+  Ascii::LowerCase(ConstData(chars_, GetLength()), Data(chars_, GetLength()));
+}
 
-void StringPL::MakeUpper() { MapThrough(Ascii::uppercaseTable, chars_, GetLength()); }
+void StringPL::MakeUpper() {
+  Ascii::RaiseCase(ConstData(chars_, GetLength()), Data(chars_, GetLength()));
+}
 
 int StringPL::Find(const char* needle, int start) const {
   return FindMatch(chars_, GetLength(), needle, start, MatchesExactly);

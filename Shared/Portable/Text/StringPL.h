@@ -19,6 +19,8 @@
 #include <cstring>
 #include <exception>
 
+#include "Text/TextComparisons.h"
+
 // Where the header words lie, counted back from the first character.
 namespace StringPLBlock {
 constexpr uint32_t kHeaderSize = 8;
@@ -32,10 +34,11 @@ class StringPLOutOfBoundsException : public std::exception {
   const char* what() const noexcept override;
 };
 
-class StringPL {
+class StringPL : public TextComparisons<StringPL> {
  public:
   StringPL() noexcept;
-  StringPL(const char* text);  // NOLINT(google-explicit-constructor): strings are built from literals everywhere
+  // Implicit: strings are built from literals everywhere.
+  StringPL(const char* text);  // NOLINT(google-explicit-constructor)
   // Exactly length bytes: text is copied up to its first 0 byte and the rest
   // is filled with 0 bytes.
   StringPL(const char* text, unsigned length);
@@ -111,24 +114,6 @@ class StringPL {
   char* chars_;
 };
 
-// The six relations for each mix of StringPL and text, all by Compare.
-inline bool operator==(const StringPL& a, const StringPL& b) { return a.Compare(b) == 0; }
-inline bool operator!=(const StringPL& a, const StringPL& b) { return a.Compare(b) != 0; }
-inline bool operator<(const StringPL& a, const StringPL& b) { return a.Compare(b) < 0; }
-inline bool operator<=(const StringPL& a, const StringPL& b) { return a.Compare(b) <= 0; }
-inline bool operator>(const StringPL& a, const StringPL& b) { return a.Compare(b) > 0; }
-inline bool operator>=(const StringPL& a, const StringPL& b) { return a.Compare(b) >= 0; }
-inline bool operator==(const StringPL& a, const char* b) { return a.Compare(b) == 0; }
-inline bool operator!=(const StringPL& a, const char* b) { return a.Compare(b) != 0; }
-inline bool operator<(const StringPL& a, const char* b) { return a.Compare(b) < 0; }
-inline bool operator<=(const StringPL& a, const char* b) { return a.Compare(b) <= 0; }
-inline bool operator>(const StringPL& a, const char* b) { return a.Compare(b) > 0; }
-inline bool operator>=(const StringPL& a, const char* b) { return a.Compare(b) >= 0; }
-inline bool operator==(const char* a, const StringPL& b) { return 0 == b.Compare(a); }
-inline bool operator!=(const char* a, const StringPL& b) { return 0 != b.Compare(a); }
-inline bool operator<(const char* a, const StringPL& b) { return 0 < b.Compare(a); }
-inline bool operator<=(const char* a, const StringPL& b) { return 0 <= b.Compare(a); }
-inline bool operator>(const char* a, const StringPL& b) { return 0 > b.Compare(a); }
-inline bool operator>=(const char* a, const StringPL& b) { return 0 >= b.Compare(a); }
+static_assert(sizeof(StringPL) == sizeof(char*), "a StringPL is its character pointer alone");
 
 #endif

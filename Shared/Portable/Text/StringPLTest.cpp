@@ -7,23 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "testing/ScopedLocale.h"
+
 namespace {
 
 std::string Bytes(const StringPL& s) { return std::string(s.AsChar(), s.GetLength()); }
-
-// Sets LC_ALL for one test and restores the previous setting afterwards.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
-    applied_ = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-  bool Applied() const { return applied_; }
-
- private:
-  std::string previous_;
-  bool applied_ = false;
-};
 
 TEST(StringPLTest, EveryEmptyStringSharesOneReadOnlyBlock) {
   StringPL byDefault;
@@ -32,7 +20,9 @@ TEST(StringPLTest, EveryEmptyStringSharesOneReadOnlyBlock) {
   const StringPL zeroLength("abc", 0u);
   const StringPL nullWithLength(nullptr, 5u);
   const StringPL copied(byDefault);
-  for (const StringPL* s : {static_cast<const StringPL*>(&byDefault), &fromNull, &fromEmpty, &zeroLength, &nullWithLength, &copied}) {
+  const StringPL* const all[] = {&byDefault, &fromNull,       &fromEmpty,
+                                 &zeroLength, &nullWithLength, &copied};
+  for (const StringPL* s : all) {
     EXPECT_EQ(s->GetLength(), 0u);
     EXPECT_EQ(s->GetBufferLength(), 1u);
     EXPECT_EQ(s->AsChar(), byDefault.AsChar());
@@ -306,9 +296,10 @@ TEST(StringPLTest, ComparisonsAreBytewiseUnsigned) {
     int compare;
     int compareNoCase;
   } cases[] = {
-      {"abc", "abc", 0, 0},    {"abc", "abd", -1, -1},  {"abc", "ab", 1, 1},
-      {"", "a", -1, -1},       {"ABC", "abc", -1, 0},   {"a_", "A^", 1, 1},
-      {"_", "a", -1, -1},      {"\xE9", "e", 1, 1},     {"\xC9", "\xE9", -1, -1}, {"", nullptr, 0, 0},
+      {"abc", "abc", 0, 0}, {"abc", "abd", -1, -1}, {"abc", "ab", 1, 1},
+      {"", "a", -1, -1},    {"ABC", "abc", -1, 0},  {"a_", "A^", 1, 1},
+      {"_", "a", -1, -1},   {"\xE9", "e", 1, 1},    {"\xC9", "\xE9", -1, -1},
+      {"", nullptr, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + (c.b ? c.b : "(null)"));
@@ -345,8 +336,8 @@ TEST(StringPLTest, CaseMappingChangesOnlyAsciiLettersWhateverTheLocale) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
   for (const char* locale : {"C", "C.UTF-8", "en_US.ISO-8859-1", "de_DE.ISO-8859-1"}) {
-    const ScopedLocale scoped(locale);
-    if (!scoped.Applied()) continue;
+    const ScopedLocale scoped(LC_ALL, locale);
+    if (!scoped.Succeeded()) continue;
     SCOPED_TRACE(locale);
     StringPL s(all.c_str());
     s.MakeLower();
