@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/FeedUnits.h"
+
 namespace {
 
 // Records everything a transcoder hands on.
@@ -49,14 +51,7 @@ Outcome<To, From> Feed(const std::vector<typename From::Unit>& input,
   StreamTranscoder<To, From> transcoder(target);
   Outcome<To, From> outcome;
   try {
-    transcoder.Start(From());
-    size_t from = 0;
-    for (size_t cut : cuts) {
-      transcoder.Receive({input.data() + from, input.data() + cut});
-      from = cut;
-    }
-    transcoder.Receive({input.data() + from, input.data() + input.size()});
-    transcoder.ReceiveEnd();
+    FeedUnits(transcoder.Receiver(), input, cuts);
   } catch (const InvalidTextEncoding&) {
     outcome.threw = true;
   }
