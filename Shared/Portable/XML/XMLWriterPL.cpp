@@ -1,0 +1,243 @@
+#include "XML/XMLWriterPL.h"
+
+#include "Text/Numeral.h"
+
+namespace {
+
+// Names are taken as Latin-1: the letters are the ASCII ones and the accented
+// ones of the upper half, without the multiplication and division signs.
+bool IsLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 192 && c <= 214) ||
+         (c >= 216 && c <= 246) || c >= 248;
+}
+
+bool IsNameStart(unsigned char c) { return IsLetter(c) || c == '_' || c == ':'; }
+
+bool IsNameByte(unsigned char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 183;
+}
+
+bool IsValidName(ConstData name) {
+  if (name.IsEmpty() || !IsNameStart(name[0])) return false;
+  for (uint32_t i = 1; i < name.Length(); ++i) {
+    if (!IsNameByte(name[i])) return false;
+  }
+  return true;
+}
+
+// The entity for a byte that markup reserves; null for every other byte.
+// The quotation mark is reserved only inside attribute values.
+const char* EntityFor(unsigned char c, bool inAttributeValue) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return inAttributeValue ? "&quot;" : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+// Passes text on in runs of bytes that need no change; replace.Needed(c) says
+// which bytes change and replace.Write writes what stands for one of them.
+template <typename Replace>
+void WriteEscaped(LineReceiver& receiver, ConstData text, Replace replace) {
+  const unsigned char* run = text.Start();
+  for (const unsigned char* p = text.Start(); p != text.End(); ++p) {
+    if (!replace.Needed(*p)) continue;
+    if (run != p) receiver.Receive(ConstData(run, p));
+    replace.Write(receiver, *p);
+    run = p + 1;
+  }
+  if (run != text.End()) receiver.Receive(ConstData(run, text.End()));
+}
+
+StringPL StringOf(ConstData bytes) { return StringPL(bytes.Chars(), bytes.Length()); }
+
+int PrintfLength(ConstData bytes) { return static_cast<int>(bytes.Length()); }
+
+}  // namespace
+
+InvalidXMLElementName::InvalidXMLElementName(ConstData elementName)
+    : ExceptionPL(FormatErrorMessage(elementName).AsChar()) {}
+
+StringPL InvalidXMLElementName::FormatErrorMessage(ConstData elementName) {
+  StringPL message;
+  message.Format("Unable to write XML element with invalid element name '%.*s'",
+                 PrintfLength(elementName), elementName.Chars());
+  return message;
+}
+
+InvalidXMLAttributeName::InvalidXMLAttributeName(ConstData elementName, ConstData attributeName)
+    : ExceptionPL(FormatErrorMessage(elementName, attributeName).AsChar()) {}
+
+StringPL InvalidXMLAttributeName::FormatErrorMessage(ConstData elementName,
+                                                     ConstData attributeName) {
+  StringPL message;
+  message.Format("Unable to write XML element '%.*s' with invalid attribute name '%.*s'",
+                 PrintfLength(elementName), elementName.Chars(), PrintfLength(attributeName),
+                 attributeName.Chars());
+  return message;
+}
+
+const XMLWriterPL::AttributeList XMLWriterPL::emptyAttributeList;
+
+XMLWriterPL::XMLWriterPL(LineReceiver& receiver, const XMLFormatStyle& format)
+    : receiver_(receiver), style_(format.style) {}
+
+void XMLWriterPL::BeginDocument(const StringPL& rootName, const AttributeList& rootAttributes,
+                                const NullOr<StringPL>& encoding) {
+  receiver_.Start(0);
+  Put("<?xml version=\"1.0\"");
+  if (!encoding.IsNull()) {
+    Put(" encoding=\"");
+    Put(ConstData(encoding->AsChar(), encoding->GetLength()));
+    Put("\"");
+  }
+  Put("?>");
+  BeginElement(rootName, rootAttributes);
+}
+
+void XMLWriterPL::BeginElement(const char* name, const AttributeList& attributes) {
+  BeginElement(ConstData(name), attributes);
+}
+
+void XMLWriterPL::BeginElement(const StringPL& name, const AttributeList& attributes) {
+  BeginElement(ConstData(name.AsChar(), name.GetLength()), attributes);
+}
+
+void XMLWriterPL::BeginElement(ConstData name, const AttributeList& attributes) {
+  if (validateNames) CheckNames(name, attributes);
+  // Pushed first: a failing allocation then leaves nothing written.
+  openElements_.push_back(StringOf(name));
+  NewLine(Depth() - 1);
+  Put("<");
+  Put(name);
+  attributes.ResetEnum();
+  for (uint32_t i = attributes.GetCount(); i > 0; --i) {
+    const Pair<StringPL, StringPL>& attribute = attributes.GetNext();
+    Put(" ");
+    Put(ConstData(attribute.first.AsChar(), attribute.first.GetLength()));
+    Put("=\"");
+    WriteAttributeValue(ConstData(attribute.second.AsChar(), attribute.second.GetLength()));
+    Put("\"");
+  }
+  Put(">");
+  lastOutput_ = Output::startTag;
+}
+
+void XMLWriterPL::CheckNames(ConstData name, const AttributeList& attributes) const {
+  if (!IsValidName(name)) throw InvalidXMLElementName(name);
+  attributes.ResetEnum();
+  for (uint32_t i = attributes.GetCount(); i > 0; --i) {
+    const StringPL& attributeName = attributes.GetNext().first;
+    const ConstData bytes(attributeName.AsChar(), attributeName.GetLength());
+    if (!IsValidName(bytes)) throw InvalidXMLAttributeName(name, bytes);
+  }
+}
+
+void XMLWriterPL::EndElement() {
+  if (lastOutput_ == Output::endTag) NewLine(Depth() - 1);
+  const StringPL& name = openElements_.back();
+  Put("</");
+  Put(ConstData(name.AsChar(), name.GetLength()));
+  Put(">");
+  openElements_.pop_back();
+  lastOutput_ = Output::endTag;
+}
+
+void XMLWriterPL::EndDocument() {
+  while (!openElements_.empty()) EndElement();
+  receiver_.ReceiveEnd(0);
+}
+
+void XMLWriterPL::WriteString(ConstData text) {
+  BreakAfterEndTag();
+  WriteCharacterData(text, false);
+  lastOutput_ = Output::text;
+}
+
+void XMLWriterPL::WriteString(const StringPL& text) {
+  WriteString(ConstData(text.AsChar(), text.GetLength()));
+}
+
+void XMLWriterPL::WriteUTF8String(const char* text) {
+  BreakAfterEndTag();
+  WriteCharacterData(ConstData(text), true);
+  lastOutput_ = Output::text;
+}
+
+void XMLWriterPL::WriteCDataString(const char* text) {
+  BreakAfterEndTag();
+  Put("<![CDATA[");
+  Put(ConstData(text));
+  Put("]]>");
+  lastOutput_ = Output::text;
+}
+
+void XMLWriterPL::WriteComment(StringPL text) {
+  // Two adjacent dashes would end the comment early (or make it malformed),
+  // so every dash that follows a dash is dropped.
+  const ConstData bytes(text.AsChar(), text.GetLength());
+  bool hasLineFeed = false;
+  for (uint32_t i = 1; i < bytes.Length(); ++i) hasLineFeed |= bytes[i] == '\n';
+  if (BreaksLines()) LineBreak();
+  Put("<!-- ");
+  if (hasLineFeed) LineBreak();
+  const unsigned char* run = bytes.Start();
+  for (const unsigned char* p = bytes.Start() + 1; p < bytes.End(); ++p) {
+    if (*p != '-' || p[-1] != '-') continue;
+    if (run != p) Put(ConstData(run, p));
+    run = p + 1;
+  }
+  if (run < bytes.End()) Put(ConstData(run, bytes.End()));
+  if (hasLineFeed) LineBreak();
+  Put(" -->");
+  lastOutput_ = Output::text;
+}
+
+void XMLWriterPL::WriteCharacterData(ConstData text, bool utf8) {
+  struct {
+    bool utf8;
+    bool Needed(unsigned char c) const {
+      return EntityFor(c, false) != nullptr || (c >= 128 && !utf8);
+    }
+    void Write(LineReceiver& receiver, unsigned char c) const {
+      if (const char* entity = EntityFor(c, false)) {
+        receiver.Receive(ConstData(entity));
+        return;
+      }
+      receiver.Receive(ConstData("&#x"));
+      receiver.Receive(MakeAsciiHexNumeral(c, 2));
+      receiver.Receive(ConstData(";"));
+    }
+  } const references{utf8};
+  WriteEscaped(receiver_, text, references);
+}
+
+void XMLWriterPL::WriteAttributeValue(ConstData value) {
+  struct {
+    bool Needed(unsigned char c) const { return EntityFor(c, true) != nullptr; }
+    void Write(LineReceiver& receiver, unsigned char c) const {
+      receiver.Receive(ConstData(EntityFor(c, true)));
+    }
+  } const entities{};
+  WriteEscaped(receiver_, value, entities);
+}
+
+void XMLWriterPL::LineBreak() { receiver_.ReceiveLineBreak(Range<unsigned long long>(0, 0)); }
+
+void XMLWriterPL::NewLine(uint32_t indentation) {
+  if (!BreaksLines()) return;
+  LineBreak();
+  if (style_ != 0) return;
+  for (uint32_t i = 0; i < indentation; ++i) Put("\t");
+}
+
+void XMLWriterPL::BreakAfterEndTag() {
+  if (BreaksLines() && lastOutput_ == Output::endTag) LineBreak();
+}

@@ -1,0 +1,96 @@
+// XMLWriterPL: writes one XML document as text pieces and line breaks into a
+// LineReceiver, keeping the stack of open elements and escaping what it is
+// given. Line ends are the receiver's business: the writer only says where a
+// line breaks (a LineFlattener turns that into CR LF for the exchange files).
+#ifndef KVE_XML_XML_WRITER_PL_H
+#define KVE_XML_XML_WRITER_PL_H
+
+#include <cstdint>
+#include <vector>
+
+#include "Streams/LineReceiver.h"
+#include "Text/DebuggableException.h"
+#include "Text/ListPL.h"
+#include "Text/NullOr.h"
+#include "Text/Pair.h"
+#include "Text/StringPL.h"
+
+class InvalidXMLElementName : public ExceptionPL {
+ public:
+  explicit InvalidXMLElementName(ConstData elementName);
+  static StringPL FormatErrorMessage(ConstData elementName);
+};
+
+class InvalidXMLAttributeName : public ExceptionPL {
+ public:
+  InvalidXMLAttributeName(ConstData elementName, ConstData attributeName);
+  static StringPL FormatErrorMessage(ConstData elementName, ConstData attributeName);
+};
+
+class XMLWriterPL {
+ public:
+  using AttributeList = ListPL<Pair<StringPL, StringPL>>;
+
+  // 0: a line per start tag, one tab per open ancestor; 1: the same lines
+  // without indentation; 2 and above: the whole document on one line.
+  struct XMLFormatStyle {
+    uint32_t style = 0;
+  };
+
+  static const AttributeList emptyAttributeList;
+
+  XMLWriterPL(LineReceiver& receiver, const XMLFormatStyle& format);
+  XMLWriterPL(const XMLWriterPL&) = delete;
+  XMLWriterPL& operator=(const XMLWriterPL&) = delete;
+
+  // Starts the receiver's stream, writes the declaration and begins the root.
+  void BeginDocument(const StringPL& rootName, const AttributeList& rootAttributes,
+                     const NullOr<StringPL>& encoding);
+  // Throws InvalidXMLElementName or InvalidXMLAttributeName (only while
+  // validateNames is set) before anything of the tag is written.
+  void BeginElement(ConstData name, const AttributeList& attributes);
+  void BeginElement(const char* name, const AttributeList& attributes);
+  void BeginElement(const StringPL& name, const AttributeList& attributes);
+  // Requires an open element; callers balance their calls.
+  void EndElement();
+  // Ends every open element, innermost first, and ends the receiver's stream.
+  void EndDocument();
+
+  // Character data; bytes from 128 up become character references.
+  void WriteString(ConstData text);
+  void WriteString(const StringPL& text);
+  // Character data already in UTF-8; bytes from 128 up pass unchanged.
+  void WriteUTF8String(const char* text);
+  // The text must not hold "]]>": it is not searched for it.
+  void WriteCDataString(const char* text);
+  void WriteComment(StringPL text);
+
+  void WriteCharacterData(ConstData text, bool utf8);
+  void WriteAttributeValue(ConstData value);
+
+ private:
+  enum class Output { nothing, startTag, text, endTag };
+
+  LineReceiver& receiver_;
+  uint32_t style_;
+
+ public:
+  // Checks element and attribute names in BeginElement; the exchange
+  // documents clear it, their names being constants.
+  bool validateNames = true;
+
+ private:
+  std::vector<StringPL> openElements_;  // outermost first
+  Output lastOutput_ = Output::nothing;
+
+  uint32_t Depth() const { return static_cast<uint32_t>(openElements_.size()); }
+  bool BreaksLines() const { return style_ < 2; }
+  void Put(ConstData piece) { receiver_.Receive(piece); }
+  void LineBreak();
+  // A line break, and in style 0 one tab per level.
+  void NewLine(uint32_t indentation);
+  void BreakAfterEndTag();
+  void CheckNames(ConstData name, const AttributeList& attributes) const;
+};
+
+#endif
