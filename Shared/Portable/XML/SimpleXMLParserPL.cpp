@@ -1,0 +1,321 @@
+#include "XML/SimpleXMLParserPL.h"
+
+#include <limits>
+
+#include "Text/Ascii.h"
+
+namespace {
+
+using Byte = unsigned char;
+
+bool IsSpace(Byte c) { return Ascii::WhiteSpace().Contains(c); }
+
+// The bytes that end a tag name: white space, '/' and '>'.
+constexpr ByteSet kTagNameEnds = ByteSet().Add('\t').Add('\n').Add('\r').Add(' ').Add('/').Add('>');
+
+const char* Chars(const Byte* p) { return reinterpret_cast<const char*>(p); }
+
+void AppendRun(std::string& target, const Byte* first, const Byte* last) {
+  target.append(Chars(first), static_cast<size_t>(last - first));
+}
+
+// Appends the bytes before the first stop or another to target and returns
+// where it stopped: at that byte or at end.
+const Byte* AppendUntil(std::string& target, const Byte* p, const Byte* end, Byte stop,
+                        Byte another) {
+  const Byte* const run = p;
+  while (p != end && *p != stop && *p != another) ++p;
+  AppendRun(target, run, p);
+  return p;
+}
+
+}  // namespace
+
+void XMLHandler::DoProcessingInstructionElement(const std::string&, const AttributePointers&) {}
+
+SimpleXMLParserPL::SimpleXMLParserPL() : handler_(this) {}
+
+SimpleXMLParserPL::SimpleXMLParserPL(XMLHandler& handler) : handler_(&handler) {}
+
+void SimpleXMLParserPL::StartElement(const std::string&, const AttributePointers&) {}
+
+void SimpleXMLParserPL::EndElement(const std::string&) {}
+
+void SimpleXMLParserPL::Characters(const std::string&) {}
+
+void SimpleXMLParserPL::Parse(const std::string& chunk) {
+  constexpr size_t kMostPerCall = std::numeric_limits<unsigned>::max();
+  for (size_t at = 0; at < chunk.size(); at += kMostPerCall) {
+    const size_t count = chunk.size() - at < kMostPerCall ? chunk.size() - at : kMostPerCall;
+    Parse(chunk.data() + at, static_cast<unsigned>(count));
+  }
+}
+
+void SimpleXMLParserPL::Parse(const char* bytes, unsigned length) {
+  if (length == 0) return;
+  const Byte* p = reinterpret_cast<const Byte*>(bytes);
+  const Byte* const end = p + length;
+  while (p != end) {
+    switch (state_) {
+      case InText:
+        p = TextRun(p, end);
+        break;
+      case InTextEntity:
+      case InAttributeEntity:
+        p = EntityRun(p, end);
+        break;
+      case InTagName:
+        p = TagNameRun(p, end);
+        break;
+      case InEndTagName:
+        p = EndTagNameRun(p, end);
+        break;
+      case InTagAttributes:
+        p = TagAttributesByte(p);
+        break;
+      case InAttributeName:
+        p = AttributeNameRun(p, end);
+        break;
+      case BeforeAttributeValue:
+        p = BeforeAttributeValueRun(p, end);
+        break;
+      case InAttributeValue:
+        p = AttributeValueRun(p, end);
+        break;
+      case InComment:
+        p = CommentRun(p, end);
+        break;
+      case InCData:
+        p = CDataByte(p);
+        break;
+    }
+  }
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::TextRun(const Byte* p, const Byte* end) {
+  p = AppendUntil(text_, p, end, '<', '&');
+  return p == end ? p : Take(p, *p == '<' ? InTagName : InTextEntity);
+}
+
+// A reference runs to the next ';' whatever lies between, markup included.
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::EntityRun(const Byte* p, const Byte* end) {
+  p = AppendUntil(entity_, p, end, ';', ';');
+  return p == end ? p : Take(p, state_ == InTextEntity ? InText : InAttributeValue);
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::TagNameRun(const Byte* p, const Byte* end) {
+  // Only a name that starts with '!' can still turn into a comment or a CDATA
+  // section; any other is collected a run at a time.
+  if (!name_.empty() && name_[0] != '!') {
+    const Byte* const run = p;
+    while (p != end && !kTagNameEnds.Contains(*p)) ++p;
+    AppendRun(name_, run, p);
+    if (p == end) return p;
+  }
+  TagNameByte(*p);
+  return p + 1;
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::Take(const Byte* p, State next) {
+  currentByte_ = *p;
+  TransitionState(next);
+  return p + 1;
+}
+
+void SimpleXMLParserPL::TagNameByte(Byte c) {
+  currentByte_ = c;
+  if (IsSpace(c)) {
+    if (!name_.empty()) TransitionState(InTagAttributes);
+    return;
+  }
+  if (c == '/') {
+    if (name_.empty()) {
+      TransitionState(InEndTagName);
+    } else {
+      TransitionState(InTagAttributes);
+      emptyElementTag_ = true;
+    }
+    return;
+  }
+  if (c == '>') {
+    TransitionState(InText);
+    return;
+  }
+  name_.push_back(static_cast<char>(c));
+  if (name_ == "!--") {
+    TransitionState(InComment);
+  } else if (name_ == "![CDATA[") {
+    name_.clear();
+    olderByte_ = 0;
+    newerByte_ = 0;
+    state_ = InCData;
+  }
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::EndTagNameRun(const Byte* p, const Byte* end) {
+  p = AppendUntil(name_, p, end, '>', '>');
+  return p == end ? p : Take(p, InText);
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::TagAttributesByte(const Byte* p) {
+  const Byte c = currentByte_ = *p;
+  if (c == '>') {
+    TransitionState(InText);
+  } else if (c == '/') {
+    emptyElementTag_ = true;
+  } else {
+    // Only a '/' directly before the '>' makes an empty-element tag.
+    emptyElementTag_ = false;
+    if (!IsSpace(c) && c != '?') TransitionState(InAttributeName);
+  }
+  return p + 1;
+}
+
+// White space before the '=' stays in the name, as the machine has always read it.
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::AttributeNameRun(const Byte* p, const Byte* end) {
+  p = AppendUntil(*attributeName_, p, end, '=', '=');
+  return p == end ? p : Take(p, BeforeAttributeValue);
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::BeforeAttributeValueRun(const Byte* p,
+                                                                          const Byte* end) {
+  while (p != end && *p != '"' && *p != '\'') ++p;
+  if (p == end) return p;
+  quote_ = *p;
+  return Take(p, InAttributeValue);
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::AttributeValueRun(const Byte* p,
+                                                                    const Byte* end) {
+  p = AppendUntil(*attributeValue_, p, end, quote_, '&');
+  return p == end ? p : Take(p, *p == '&' ? InAttributeEntity : InTagAttributes);
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::CommentRun(const Byte* p, const Byte* end) {
+  while (p != end) {
+    const Byte c = currentByte_ = *p++;
+    if (c == '-') {
+      // Two are all that count; stopping there keeps endless dashes from overflowing.
+      if (dashCount_ < 2) ++dashCount_;
+    } else if (c == '>' && dashCount_ >= 2) {
+      TransitionState(InText);
+      return p;
+    } else {
+      dashCount_ = 0;
+    }
+  }
+  return p;
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::CDataByte(const Byte* p) {
+  const Byte c = currentByte_ = *p;
+  if (olderByte_ == ']' && newerByte_ == ']' && c == '>') {
+    TransitionState(InText);
+  } else {
+    // 0 marks an empty look-behind place, so a 0 byte of the content is dropped.
+    if (olderByte_ != 0) text_.push_back(static_cast<char>(olderByte_));
+    olderByte_ = newerByte_;
+    newerByte_ = c;
+  }
+  return p + 1;
+}
+
+void SimpleXMLParserPL::TransitionState(State next) {
+  switch (state_) {
+    case InText:
+    case InCData:
+      if (!text_.empty()) {
+        handler_->Characters(text_);
+        text_.clear();
+      }
+      break;
+    case InTextEntity:
+      entity_.push_back(';');
+      handler_->Characters(DecodeEscapeString());
+      break;
+    case InTagName:
+    case InTagAttributes:
+      if (next == InText) ReportTag();
+      break;
+    case InEndTagName:
+      if (next == InText) handler_->EndElement(name_);
+      break;
+    case InAttributeValue:
+      if (next != InAttributeEntity) ++attributeCount_;
+      break;
+    case InAttributeEntity:
+      entity_.push_back(';');
+      attributeValue_->append(DecodeEscapeString());
+      break;
+    default:
+      break;
+  }
+  switch (next) {
+    case InTextEntity:
+    case InAttributeEntity:
+      entity_.assign(1, '&');
+      break;
+    case InTagName:
+      dashCount_ = 0;
+      name_.clear();
+      attributeCount_ = 0;
+      emptyElementTag_ = false;
+      break;
+    case InTagAttributes:
+      PrepareAttributeSlot();
+      break;
+    case InAttributeName:
+      attributeName_->push_back(static_cast<char>(currentByte_));
+      break;
+    case InComment:
+      dashCount_ = 0;
+      break;
+    default:
+      break;
+  }
+  state_ = next;
+}
+
+void SimpleXMLParserPL::ReportTag() {
+  attributePointers_.clear();
+  for (uint32_t i = 0; i < attributeCount_; ++i) attributePointers_.push_back(&attributePool_[i]);
+  if (!name_.empty() && name_[0] == '?') {
+    handler_->DoProcessingInstructionElement(name_, attributePointers_);
+    return;
+  }
+  handler_->StartElement(name_, attributePointers_);
+  if (emptyElementTag_) handler_->EndElement(name_);
+}
+
+void SimpleXMLParserPL::PrepareAttributeSlot() {
+  if (attributePool_.size() <= attributeCount_) attributePool_.emplace_back();
+  Attribute& slot = attributePool_[attributeCount_];
+  slot.first.clear();
+  slot.second.clear();
+  attributeName_ = &slot.first;
+  attributeValue_ = &slot.second;
+}
+
+const std::string& SimpleXMLParserPL::DecodeEscapeString() {
+  static constexpr struct {
+    const char* reference;
+    char byte;
+  } kNamed[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}};
+  for (const auto& named : kNamed) {
+    if (entity_ == named.reference) {
+      entity_.assign(1, named.byte);
+      return entity_;
+    }
+  }
+  // "&#x", at least one hexadecimal digit, ';'; values above 255 stay as written.
+  if (entity_.size() < 5 || entity_.compare(0, 3, "&#x") != 0) return entity_;
+  unsigned value = 0;
+  for (size_t i = 3; i + 1 < entity_.size(); ++i) {
+    const Byte c = static_cast<Byte>(entity_[i]);
+    if (!Ascii::HexDigits().Contains(c)) return entity_;
+    value = value * 16 + Ascii::HexDigitValue(c);
+    if (value > 255) return entity_;
+  }
+  entity_.assign(1, static_cast<char>(value));
+  return entity_;
+}
