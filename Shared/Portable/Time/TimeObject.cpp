@@ -1,0 +1,88 @@
+#include "Time/TimeObject.h"
+
+#include <limits>
+
+namespace {
+
+constexpr long long kDay = TimeOfDay::kSecondsPerDay;
+
+}  // namespace
+
+TimeObject::TimeObject(Instant instant, TimeZone z) {
+  *this += instant.Microseconds() / 1000000;
+  SetTimeZone(z);
+}
+
+TimeObject& TimeObject::operator+=(long long seconds) {
+  // seconds = days * 86400 + rest, days rounded toward minus infinity, so
+  // that 0 <= rest < 86400; |days| < 2^47.
+  long long days = seconds / kDay;
+  long long rest = seconds % kDay;
+  if (rest < 0) {
+    days -= 1;
+    rest += kDay;
+  }
+  // Day numbers are 32-bit: the modular step is the signed one.
+  date += static_cast<unsigned>(days);
+  const auto r = static_cast<unsigned>(rest);
+  if (time.SecondOfDay() + r < kDay) {
+    time += r;
+  } else {
+    date += 1;
+    time -= static_cast<unsigned>(kDay) - r;
+  }
+  return *this;
+}
+
+void TimeObject::SetTimeZone(TimeZone z) {
+  *this += static_cast<long long>(z.SecondsEast()) - zone.SecondsEast();
+  zone = z;
+}
+
+int64_t TimeObject::operator-(const TimeObject& other) const {
+  TimeObject there = other;
+  there.SetTimeZone(zone);
+  return int64_t{date - there.date} * kDay + (time - there.time);
+}
+
+bool TimeObject::operator==(const TimeObject& other) const {
+  TimeObject there = other;
+  there.SetTimeZone(zone);
+  return date == there.date && time == there.time;
+}
+
+bool TimeObject::operator<(const TimeObject& other) const {
+  TimeObject there = other;
+  there.SetTimeZone(zone);
+  if (date != there.date) return date < there.date;
+  return time < there.time;
+}
+
+TimeObject operator+(TimeObject t, long long seconds) { return t += seconds; }
+
+TimeObject operator-(TimeObject t, long long seconds) {
+  if (seconds == std::numeric_limits<long long>::min()) {
+    t += std::numeric_limits<long long>::max();  // -min is max + 1
+    return t += 1;
+  }
+  return t += -seconds;
+}
+
+void ZonedTimeOfDay::SetTimeZone(TimeZone z) {
+  // The difference of two 32-bit offsets need not fit an int; reducing it
+  // modulo one day first changes nothing, as the time wraps within the day.
+  const long long shift = (static_cast<long long>(z.SecondsEast()) - zone.SecondsEast()) % kDay;
+  time += static_cast<int>(shift);
+  zone = z;
+}
+
+bool operator==(ZonedTimeOfDay a, const ZonedTimeOfDay& b) {
+  a.SetTimeZone(b.zone);
+  return a.time == b.time;
+}
+
+TimeObject NowLocalTime() { return TimeObject(Instant::Now(), TimeZone::Local()); }
+
+TimeObject NowGMT() { return TimeObject(Instant::Now(), TimeZone()); }
+
+DateRecord Today(TimeZone z) { return TimeObject(Instant::Now(), z).date; }
