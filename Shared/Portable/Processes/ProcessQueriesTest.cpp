@@ -167,6 +167,7 @@ class Churner {
       close(stop[1]);
       close(report[0]);
       prctl(PR_SET_NAME, name.c_str(), 0, 0, 0);
+      (void)!write(report[1], "r", 1);  // renamed: snapshots may begin
       fcntl(stop[0], F_SETFL, O_NONBLOCK);
       unsigned long started = 0;
       char byte;
@@ -188,6 +189,8 @@ class Churner {
     close(report[1]);
     stop_ = stop[1];
     report_ = report[0];
+    char ready;
+    EXPECT_EQ(read(report_, &ready, 1), 1);
   }
 
   pid_t Pid() const { return pid_; }
