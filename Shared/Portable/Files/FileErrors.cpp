@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "Files/Mac/FileLocation.h"
 #include "Files/Mac/FileResults.h"
 #include "Text/Numeral.h"
 
@@ -23,6 +24,13 @@ FileIOError::FileIOError(ConstData path, int32_t code) : FileIOError(code) {
 FileIOError::FileIOError(ConstData path1, ConstData path2, int32_t code)
     : FileIOError(path1, code) {
   state_->secondPath = MakeString(path2);
+}
+
+// The path is read without the length limit of POSIXPath(): an error that
+// throws while it is being made would hide itself.
+FileIOError::FileIOError(const MacintoshPlatform::FileLocation& location, int32_t code)
+    : FileIOError(code) {
+  if (!location.IsEmpty()) state_->firstPath = location.URL()->Path();
 }
 
 FileIOError::FileIOError(const FileIOError& other)
