@@ -86,8 +86,9 @@ KVE_FILE_IO_ERROR_AT_LOCATION(FileExists);
 KVE_FILE_IO_ERROR_AT_LOCATION(DirectoryExists);
 // A directory to be deleted still has entries.
 KVE_FILE_IO_ERROR_AT_LOCATION(DirectoryNotEmpty);
-// Access denied.
-KVE_FILE_IO_ERROR(FilePermissionError);
+// Access denied. Thrown with the path when an open for writing meets a
+// symbolic link it will not follow.
+KVE_FILE_IO_ERROR_AT_LOCATION(FilePermissionError);
 // The object is locked against change.
 KVE_FILE_IO_ERROR_AT_LOCATION(FileLockError);
 // The file is already open for writing elsewhere.
