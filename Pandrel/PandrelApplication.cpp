@@ -1,0 +1,28 @@
+#include "PandrelApplication.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTranslator>
+
+#include "KVEAgentDelegate.h"
+#include "PrivilegedRunner.h"
+
+QString ControlScriptPath() {
+  return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                         QStringLiteral(PANDREL_CONTROL_SCRIPT_FROM_EXECUTABLE));
+}
+
+bool LoadPanelTranslation(QTranslator& translator, const QLocale& locale) {
+  return translator.load(locale, QStringLiteral("Pandrel"), QStringLiteral("_"),
+                         QStringLiteral(":/i18n"));
+}
+
+int RunPanel(QApplication&) {
+  QTranslator translator;
+  if (LoadPanelTranslation(translator, QLocale())) QCoreApplication::installTranslator(&translator);
+  PolkitRunner runner;
+  KVEAgentDelegate delegate(runner, ControlScriptPath().toStdString());
+  delegate.show();
+  return QApplication::exec();
+}

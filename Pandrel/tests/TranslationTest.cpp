@@ -1,0 +1,132 @@
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "KVEAgentDelegate.h"
+#include "PandrelApplication.h"
+#include "PanelTesting.h"
+#include "Platform/SystemPaths.h"
+#include "testing/NamedProcess.h"
+
+namespace {
+
+// Installs translator for the life of the object.
+class InstalledTranslator {
+ public:
+  explicit InstalledTranslator(QTranslator& translator) : translator_(translator) {
+    QCoreApplication::installTranslator(&translator_);
+  }
+  ~InstalledTranslator() { QCoreApplication::removeTranslator(&translator_); }
+
+ private:
+  QTranslator& translator_;
+};
+
+// Marks every text that goes through translation, so that one that does not
+// stands out.
+class MarkingTranslator : public QTranslator {
+ public:
+  static QString Marked(const QString& text) { return "[" + text + "]"; }
+
+  bool isEmpty() const override { return false; }
+  QString translate(const char*, const char* sourceText, const char*, int) const override {
+    return Marked(QString::fromUtf8(sourceText));
+  }
+};
+
+bool IsMarked(const QString& text) { return text.startsWith('[') && text.endsWith(']'); }
+
+// Every text the window and its about box can show, with where it is.
+std::vector<std::pair<std::string, QString>> VisibleTexts(KVEAgentDelegate& window) {
+  std::vector<std::pair<std::string, QString>> texts;
+  const auto add = [&](const QObject* object, const QString& text) {
+    if (!text.isEmpty()) texts.emplace_back(object->objectName().toStdString(), text);
+  };
+  add(&window, window.windowTitle());
+  for (const QDialog* dialog : window.findChildren<QDialog*>()) add(dialog, dialog->windowTitle());
+  for (const QLabel* label : window.findChildren<QLabel*>()) add(label, label->text());
+  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) add(button, button->text());
+  for (const QMenu* menu : window.findChildren<QMenu*>()) add(menu, menu->title());
+  for (const QAction* action : window.findChildren<QAction*>()) add(action, action->text());
+  return texts;
+}
+
+using TranslationTest = PanelTest;
+
+TEST_F(TranslationTest, EveryTextGoesThroughTranslationButTheVersionPlaceholder) {
+  MarkingTranslator marking;
+  const InstalledTranslator installed(marking);
+  {
+    SCOPED_TRACE("not installed, not running");
+    const auto window = Open();
+    ASSERT_TRUE(window);
+    for (const auto& [where, text] : VisibleTexts(*window)) {
+      SCOPED_TRACE(where);
+      if (window->kveVersionText()->objectName().toStdString() == where) {
+        EXPECT_EQ(text, "N/A");
+      } else {
+        EXPECT_TRUE(IsMarked(text)) << text.toStdString();
+      }
+    }
+    EXPECT_EQ(window->kvePIDText()->text(), MarkingTranslator::Marked("N/A"));
+
+    window->performClick(window->kveStopButton());
+    window->performClick(window->kveRestartButton());
+    ASSERT_EQ(runner_.calls.size(), 2u);
+    EXPECT_EQ(runner_.calls[0].statusShown, MarkingTranslator::Marked("Starting"));
+    EXPECT_EQ(runner_.calls[1].statusShown, MarkingTranslator::Marked("Restarting"));
+  }
+  runner_.calls.clear();
+  {
+    SCOPED_TRACE("running");
+    const NamedProcess agent(kAgentProcessName);
+    const auto window = Open();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->kveAgentStatusText()->text(), MarkingTranslator::Marked("Running"));
+    EXPECT_EQ(window->kveStopButton()->text(), MarkingTranslator::Marked("Stop Agent"));
+    EXPECT_EQ(window->kvePIDText()->text(), QString::number(agent.ID()));
+    window->performClick(window->kveStopButton());
+    ASSERT_EQ(runner_.calls.size(), 1u);
+    EXPECT_EQ(runner_.calls[0].statusShown, MarkingTranslator::Marked("Stopping"));
+  }
+}
+
+TEST_F(TranslationTest, BuiltInTranslationsLeaveTheVersionPlaceholderAlone) {
+  struct Case {
+    const char* locale;
+    QString notRunning;
+    QString processIDPlaceholder;
+    QString notInstalled;
+  };
+  const Case cases[] = {
+      {"en_GB", "Not running", "N/A", "The KVEAgent is not installed"},
+      {"de_DE", "Läuft nicht", "k. A.", "Der KVEAgent ist nicht installiert"},
+      {"fr_FR", "Arrêté", "N/D", "Le KVEAgent n’est pas installé"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    QTranslator translator;
+    ASSERT_TRUE(LoadPanelTranslation(translator, QLocale(c.locale)));
+    const InstalledTranslator installed(translator);
+    const auto window = Open();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->kveAgentStatusText()->text(), c.notRunning);
+    EXPECT_EQ(window->kvePIDText()->text(), c.processIDPlaceholder);
+    EXPECT_EQ(window->kveInstalledLocationText()->text(), c.notInstalled);
+    EXPECT_EQ(window->kveVersionText()->text(), "N/A");
+  }
+
+  QTranslator none;
+  EXPECT_FALSE(LoadPanelTranslation(none, QLocale("ja_JP")));
+}
+
+}  // namespace
