@@ -69,17 +69,24 @@ class Grammar {
   using ProductionType = Production<Language, Semantics>;
 
   Grammar() { tries_.fill(nullptr); }
+  // Runs build(*this): a grammar can be neither copied nor moved, so a
+  // shared one is built in place.
+  template <typename Build>
+  explicit Grammar(Build build) : Grammar() {
+    build(*this);
+  }
   Grammar(const Grammar&) = delete;
   Grammar& operator=(const Grammar&) = delete;
 
   // A chain for the symbols after the first, ending in the final node.
-  State* Chain(std::initializer_list<PartOfSpeech> rest, const ProductionType& production) {
+  State* Chain(const PartOfSpeech* first, const PartOfSpeech* end,
+               const ProductionType& production) {
     State* chain = NewState(PartOfSpeech{}, nullptr, &production);
-    for (auto s = rest.end(); s != rest.begin();) {
-      --s;
-      chain = NewState(*s, chain, nullptr);
-    }
+    while (end != first) chain = NewState(*--end, chain, nullptr);
     return chain;
+  }
+  State* Chain(std::initializer_list<PartOfSpeech> rest, const ProductionType& production) {
+    return Chain(rest.begin(), rest.end(), production);
   }
 
   // Merges a chain into the trie of first: follows the nodes it shares with
