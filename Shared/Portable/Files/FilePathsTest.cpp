@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 
@@ -17,23 +15,12 @@
 #include "Files/FileReadingLoop.h"
 #include "Files/ReadFile.h"
 #include "testing/StreamLogs.h"
+#include "testing/FileContents.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace {
 
 const std::string kHundredBytes(100, 'h');
-
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool Present(const std::string& path) {
-  struct stat status;
-  return lstat(path.c_str(), &status) == 0;
-}
 
 // A directory holding one of each kind of thing a path may meet.
 class Targets {

@@ -23,6 +23,8 @@ class FileDescriptor {
 
   int Get() const { return descriptor_; }
   bool IsOpen() const { return descriptor_ != -1; }
+  // Hands the descriptor to a new owner; this one holds none afterwards.
+  int Release() { return std::exchange(descriptor_, -1); }
 
   // Forgets the descriptor first, then closes it. Returns 0, or the error
   // number of a failed close; the descriptor is gone either way, so a close
