@@ -16,16 +16,17 @@ std::vector<XMLElementPL::Attribute> CopyOf(const XMLElementPL::AttributePointer
 }  // namespace
 
 XMLElementPL::XMLElementPL(const std::string& name, const std::vector<Attribute>& attributes)
-    : name(name), attributes(attributes), children_(new Children) {}
+    : name(name), attributes(attributes) {}
 
 XMLElementPL::XMLElementPL(const std::string& name, const AttributePointers& attributes)
-    : name(name), attributes(CopyOf(attributes)), children_(new Children) {}
+    : name(name), attributes(CopyOf(attributes)) {}
 
 XMLElementPL::XMLElementPL(const XMLElementPL& other)
-    : name(other.name),
-      attributes(other.attributes),
-      text(other.text),
-      children_(new Children(other.children_->begin(), other.FirstLeftover())) {}
+    : name(other.name), attributes(other.attributes), text(other.text) {
+  if (!other.children_.IsNull()) {
+    children_.Reset(new Children(other.children_->begin(), other.FirstLeftover()));
+  }
+}
 
 XMLElementPL& XMLElementPL::operator=(const XMLElementPL& other) {
   if (this != &other) {
@@ -58,6 +59,7 @@ void XMLElementPL::Reset(const std::string& newName, const AttributePointers& ne
   attributes.reserve(newAttributes.size());
   for (const Attribute* attribute : newAttributes) attributes.push_back(*attribute);
   text.clear();
+  if (children_.IsNull()) return;  // nothing to reuse
   // The position keeps its heap place from one Reset to the next.
   if (reusePosition_.IsNull()) {
     reusePosition_ = children_->begin();
@@ -74,20 +76,27 @@ XMLElementPL* XMLElementPL::AddChildElement(const std::string& childName,
     reused.Reset(childName, childAttributes);
     return &reused;
   }
-  children_->emplace_back(childName, childAttributes);
-  return &children_->back();
+  return &ChildList().emplace_back(childName, childAttributes);
 }
 
 XMLElementPL* XMLElementPL::AddChildElement(const XMLElementPL& child) {
   // Appending behind children left to reuse would have the next trim drop it.
-  return &*children_->insert(FirstLeftover(), child);
+  Children& children = ChildList();
+  return &*children.insert(FirstLeftover(), child);
 }
 
 const XMLElementPL::Children& XMLElementPL::GetElementList() const {
+  static const Children none;
+  if (children_.IsNull()) return none;
   if (!reusePosition_.IsNull() && *reusePosition_ != children_->end()) {
     children_->erase(*reusePosition_, children_->end());
     reusePosition_.MakeNull();
   }
+  return *children_;
+}
+
+XMLElementPL::Children& XMLElementPL::ChildList() {
+  if (children_.IsNull()) children_.Reset(new Children);
   return *children_;
 }
 

@@ -53,9 +53,14 @@ class XMLElementPL {
   std::string text;
 
  private:
+  // The list, made on first use.
+  Children& ChildList();
+  // Requires the list.
   Children::iterator FirstLeftover() const;
 
-  DuplicatingPtr<Children> children_;  // never null
+  // Null until the first child arrives: most elements are leaves, and a tree
+  // of many small elements would otherwise hold an empty list for each.
+  DuplicatingPtr<Children> children_;
   // After Reset, the first child that may be reused.
   mutable NullOr<Children::iterator> reusePosition_;
 };

@@ -94,8 +94,10 @@ void XMLWriterPL::BeginDocument(const StringPL& rootName, const AttributeList& r
   receiver_.Start(0);
   Put("<?xml version=\"1.0\"");
   if (!encoding.IsNull()) {
+    // Escaped like an attribute value: a quotation mark in it would otherwise
+    // end the declaration early. A real encoding name holds nothing to escape.
     Put(" encoding=\"");
-    Put(ConstData(encoding->AsChar(), encoding->GetLength()));
+    WriteAttributeValue(ConstData(encoding->AsChar(), encoding->GetLength()));
     Put("\"");
   }
   Put("?>");

@@ -101,6 +101,15 @@ TEST(XMLWriterPLTest, LaysOutEachStyle) {
   }
 }
 
+TEST(XMLWriterPLTest, EscapesTheEncodingLikeAnAttributeValue) {
+  EXPECT_EQ(Written(2,
+                    [](XMLWriterPL& writer) {
+                      writer.BeginDocument("r", XMLWriterPL::emptyAttributeList,
+                                           StringPL("x\"?><y a=\"&"));
+                    }),
+            "<?xml version=\"1.0\" encoding=\"x&quot;?&gt;&lt;y a=&quot;&amp;\"?><r>");
+}
+
 TEST(XMLWriterPLTest, TextAndCDataAfterAnEndTagStartAtColumnZero) {
   EXPECT_EQ(Written(0,
                     [](XMLWriterPL& writer) {
