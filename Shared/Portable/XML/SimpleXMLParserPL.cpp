@@ -142,9 +142,9 @@ void SimpleXMLParserPL::TagNameByte(Byte c) {
     return;
   }
   name_.push_back(static_cast<char>(c));
-  if (name_ == "!--") {
+  if (c == '-' && name_ == "!--") {
     TransitionState(InComment);
-  } else if (name_ == "![CDATA[") {
+  } else if (c == '[' && name_ == "![CDATA[") {
     name_.clear();
     olderByte_ = 0;
     newerByte_ = 0;
