@@ -105,18 +105,20 @@ XMLElementPL::Children::iterator XMLElementPL::FirstLeftover() const {
 }
 
 bool XMLElementPL::HasAttribute(const std::string& attributeName) const {
-  for (const Attribute& attribute : attributes) {
-    if (Ascii::EqualIgnoringCase(ConstData(attribute.first), ConstData(attributeName))) return true;
-  }
-  return false;
+  return FindAttribute(attributeName) != nullptr;
 }
 
 const std::string& XMLElementPL::GetAttribute(const std::string& attributeName) const {
   static const std::string none;
+  const Attribute* const found = FindAttribute(attributeName);
+  return found == nullptr ? none : found->second;
+}
+
+const XMLElementPL::Attribute* XMLElementPL::FindAttribute(const std::string& attributeName) const {
   for (const Attribute& attribute : attributes) {
     if (Ascii::EqualIgnoringCase(ConstData(attribute.first), ConstData(attributeName))) {
-      return attribute.second;
+      return &attribute;
     }
   }
-  return none;
+  return nullptr;
 }

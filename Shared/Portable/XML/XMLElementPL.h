@@ -57,6 +57,8 @@ class XMLElementPL {
   Children& ChildList();
   // Requires the list.
   Children::iterator FirstLeftover() const;
+  // The first attribute of that name, ignoring case; null when there is none.
+  const Attribute* FindAttribute(const std::string& attributeName) const;
 
   // Null until the first child arrives: most elements are leaves, and a tree
   // of many small elements would otherwise hold an empty list for each.
