@@ -1,10 +1,13 @@
 #include "Files/FileOperations.h"
 
+#include <string>
+
 #include "Files/FileErrors.h"
 #include "Files/Mac/FileOperations.h"
 #include "Files/Mac/FileResults.h"
 #include "Files/Mac/FileTrees.h"
 #include "Files/Mac/MacFileInfo.h"
+#include "Platform/StringGlue.h"
 
 namespace {
 
@@ -60,6 +63,62 @@ void MoveChecked(const FileLocation& source, const FileLocation& target, bool re
     MacintoshPlatform::CopyObject(source, target,
                                   replace ? DuplicateMode::kReplace : DuplicateMode::kFail);
     ForceNonexistence(source);
+  }
+}
+
+using MacintoshPlatform::DirectoryHandle;
+using EntryKind = DirectoryHandle::EntryKind;
+
+// CopyFile for the entry called name of source, through the open
+// directories.
+void CopyEntry(const DirectoryHandle& source, const DirectoryHandle& target,
+               const std::string& name, const FileLocation& from, const FileLocation& to) {
+  if (source.KindOf(name) == EntryKind::kMissing) throw FileNotFoundError(from, 0);
+  if (target.KindOf(name) != EntryKind::kMissing) throw FileFoundError(to, 0);
+  source.CopyEntry(name, target);
+}
+
+// The directory called name in target, made when missing. Anything else
+// there, a link to a directory too, is FileFoundError.
+DirectoryHandle TargetDirectory(const DirectoryHandle& target, const std::string& name,
+                                const FileLocation& location) {
+  if (target.KindOf(name) == EntryKind::kMissing) (void)target.MakeDirectory(name);
+  DirectoryHandle directory(target, name);
+  if (!directory.IsOpen()) throw FileFoundError(location, 0);
+  return directory;
+}
+
+// The entries of source into target: directories by this procedure, links
+// to directories left out, the rest by CopyFile under the retry schedule.
+// Every entry is reached through its open parent, so no link on the way is
+// ever followed.
+void CopyEntries(const DirectoryHandle& source, const DirectoryHandle& target) {
+  for (const std::string& name : source.EntryNames()) {
+    FileLocation from;
+    FileLocation to;
+    try {
+      from = source.Location().Child(ConstData(name));
+      to = target.Location().Child(ConstData(name));
+    } catch (const DebuggableException&) {  // no location can carry the name
+      continue;
+    } catch (const CFStringCreateError&) {
+      continue;
+    }
+    switch (source.KindOf(name)) {
+      case EntryKind::kMissing:          // gone since the listing
+      case EntryKind::kLinkToDirectory:
+        break;
+      case EntryKind::kDirectory: {
+        const DirectoryHandle directory(source, name);
+        if (directory.IsOpen()) CopyEntries(directory, TargetDirectory(target, name, to));
+        break;
+      }
+      case EntryKind::kOther:
+        RunWithRetry(
+            kFileOperationRetrySchedule, [&] { CopyEntry(source, target, name, from, to); },
+            "CopyFile", &from, &to, FileRetryLog());
+        break;
+    }
   }
 }
 
@@ -152,6 +211,17 @@ void ForceCopyFile(const FileLocation& source, const FileLocation& target) {
   (void)MakeFSRef(source.URL());
   ForceNonexistence(target);
   MacintoshPlatform::CopyObject(source, target, DuplicateMode::kReplace);
+}
+
+void CopyDirectoryContents(const FileLocation& source, const FileLocation& target) {
+  RequireNonEmpty(source, target);
+  if (!source.IsDirectory()) throw DirectoryNotFoundError(source, 0);
+  CreateDirectoryTree(target);
+  const DirectoryHandle from(source);
+  const DirectoryHandle to(target);
+  if (!from.IsOpen()) throw DirectoryNotFoundError(source, 0);
+  if (!to.IsOpen()) throw DirectoryNotFoundError(target, 0);
+  CopyEntries(from, to);
 }
 
 void MoveFile(const FileLocation& source, const FileLocation& target) {

@@ -75,6 +75,12 @@ void CopyFile(const FileLocation& source, const FileLocation& target);
 // Makes the target not exist (ForceNonexistence), then copies.
 // CFURLGetFSRefFailed when nothing is at the source.
 void ForceCopyFile(const FileLocation& source, const FileLocation& target);
+// Copies the entries of the source directory into the target directory
+// (made with its ancestors when missing), directories by this procedure,
+// links to directories left out, everything else by CopyFile under the
+// retry schedule. DirectoryNotFoundError with the source's path unless it
+// is a directory.
+void CopyDirectoryContents(const FileLocation& source, const FileLocation& target);
 // Moves and renames in one step; across volumes by copying, then deleting
 // the source. FileNotFoundError with the source's path when nothing is
 // there, without a path when the target's directory is missing;

@@ -59,6 +59,30 @@ class ScopedUmask {
   mode_t previous_;
 };
 
+// "ok", or the class thrown with the paths it carries (relative to base)
+// and its code when not 0.
+std::string Outcome(const std::string& base, const std::function<void()>& operation) {
+  const auto relative = [&](const std::string& path) {
+    const std::string prefix = base + "/";
+    return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
+  };
+  try {
+    operation();
+    return "ok";
+  } catch (const FileIOError& e) {
+    std::string text = typeid(e).name();
+    for (const std::string* path : {&e.FirstPath(), &e.SecondPath()}) {
+      if (!path->empty()) text += " " + relative(*path);
+    }
+    if (e.GetCode() != 0) text += " code " + std::to_string(e.GetCode());
+    return text;
+  } catch (const CFURLGetFSRefFailed& e) {
+    return typeid(e).name();
+  } catch (const FSIteratorCreateError& e) {
+    return typeid(e).name();
+  }
+}
+
 // A directory holding one of each kind of object the operations meet:
 //   file, other      files
 //   emptyDir         an empty directory
@@ -84,32 +108,11 @@ class Fixture {
   bool Has(const std::string& name) const { return Present(Path(name)); }
   const TemporaryDirectory& Directory() const { return directory_; }
 
-  // "ok", or the class thrown with the paths it carries (relative to the
-  // fixture) and its code when not 0.
   std::string Outcome(const std::function<void()>& operation) const {
-    try {
-      operation();
-      return "ok";
-    } catch (const FileIOError& e) {
-      std::string text = typeid(e).name();
-      for (const std::string* path : {&e.FirstPath(), &e.SecondPath()}) {
-        if (!path->empty()) text += " " + Relative(*path);
-      }
-      if (e.GetCode() != 0) text += " code " + std::to_string(e.GetCode());
-      return text;
-    } catch (const CFURLGetFSRefFailed& e) {
-      return typeid(e).name();
-    } catch (const FSIteratorCreateError& e) {
-      return typeid(e).name();
-    }
+    return ::Outcome(directory_.Path(), operation);
   }
 
  private:
-  std::string Relative(const std::string& path) const {
-    const std::string prefix = directory_.Path() + "/";
-    return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
-  }
-
   TemporaryDirectory directory_;
 };
 
@@ -232,6 +235,15 @@ TEST(FileOperationsTest, TwoLocationOperations) {
       {"ForceCopyFile", ForceCopyFile, "missing", "new", Thrown<CFURLGetFSRefFailed>(), false,
        false},
       {"ForceCopyFile", ForceCopyFile, "file", "missing/x", Thrown<FileCopyFailed>(), true, false},
+      {"CopyDirectoryContents", CopyDirectoryContents, "fullDir", "new/deeper", "ok", true, true},
+      {"CopyDirectoryContents", CopyDirectoryContents, "fullDir", "emptyDir", "ok", true, true},
+      {"CopyDirectoryContents", CopyDirectoryContents, "dirLink", "new", "ok", true, true},
+      {"CopyDirectoryContents", CopyDirectoryContents, "fullDir", "file",
+       Thrown<FileFoundError>("file"), true, true},
+      {"CopyDirectoryContents", CopyDirectoryContents, "file", "new",
+       Thrown<DirectoryNotFoundError>("file"), true, false},
+      {"CopyDirectoryContents", CopyDirectoryContents, "missing", "new",
+       Thrown<DirectoryNotFoundError>("missing"), false, false},
       {"MoveFile", MoveFile, "file", "new", "ok", false, true},
       {"MoveFile", MoveFile, "fullDir", "new", "ok", false, true},
       {"MoveFile", MoveFile, "missing", "new", Thrown<FileNotFoundError>("missing"), false, false},
@@ -355,6 +367,50 @@ TEST_F(FileTreeOperationsTest, CopyTakesLinksAsLinks) {
   // A link at the top is copied as a link too.
   CopyFile(At(tree_ / "a/toDir"), At(target / "linkCopy"));
   EXPECT_EQ(LinkText(target / "linkCopy"), outside_ / "dir");
+}
+
+TEST_F(FileTreeOperationsTest, ContentsCopyLeavesOutLinksToDirectories) {
+  TemporaryDirectory target;
+  MakeDirectory(target / "into");
+  MakeDirectory(target / "into/a");
+  target.WriteFile("into/a/already", "kept");
+  CopyDirectoryContents(At(tree_.Path()), At(target / "into"));
+  EXPECT_EQ(Content(target / "into/top"), "top data");
+  EXPECT_EQ(Content(target / "into/a/b/deep"), "deep data");
+  EXPECT_EQ(Content(target / "into/a/already"), "kept");
+  EXPECT_FALSE(Present(target / "into/a/toDir"));
+  EXPECT_EQ(LinkText(target / "into/a/b/toFile"), outside_ / "file");
+  ExpectOutsideUntouched();
+}
+
+// Names already in the target fail: a file after the whole retry schedule,
+// a directory that is no directory (a link to one included) at once.
+TEST_F(FileTreeOperationsTest, ContentsCopyOntoTakenNames) {
+  const struct {
+    const char* taken;
+    bool linkToDirectory;
+    std::string outcome;
+    size_t sleeps;
+  } cases[] = {
+      {"top", false, Thrown<FileFoundError>("top"), 8},
+      {"a", false, Thrown<FileFoundError>("a"), 0},
+      {"a", true, Thrown<FileFoundError>("a"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.taken) + (c.linkToDirectory ? " link" : ""));
+    TemporaryDirectory target;
+    if (c.linkToDirectory) {
+      MakeLink(outside_ / "dir", target / c.taken);
+    } else {
+      target.WriteFile(c.taken, "taken");
+    }
+    SleepRecorder sleeps;
+    EXPECT_EQ(Outcome(target.Path(),
+                      [&] { CopyDirectoryContents(At(tree_.Path()), At(target.Path())); }),
+              c.outcome);
+    EXPECT_EQ(sleeps.Sleeps().size(), c.sleeps);
+    EXPECT_FALSE(Present(outside_ / "dir/b"));  // nothing was written through the link
+  }
 }
 
 TEST_F(FileTreeOperationsTest, CopyIntoItsOwnTreeLeavesOutTheCopy) {

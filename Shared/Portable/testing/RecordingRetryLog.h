@@ -17,6 +17,9 @@ class RecordingRetryLog : public FileRetryLog {
     const FileLocation* first;
     const FileLocation* second;
     uint32_t attempts;
+    // The paths at the time of the report; the locations may be gone since.
+    std::string firstPath;
+    std::string secondPath;
   };
 
   void LogRetrySuccess(const char* operation, const FileLocation* first,

@@ -209,6 +209,17 @@ bool FileName::MatchesWildCard(const char* pattern) const {
   return MatchUnits(units_, length_, pattern == nullptr ? "" : pattern);
 }
 
+VelmarFileType FileName::ExtensionType() const {
+  const AutoUString<UTF8> text = MakeUTF8String();
+  const uint32_t length = text.Length();
+  // 255 units never make more than 1020 bytes of UTF-8; a longer text
+  // would be no name.
+  if (length == 0 || length > 1020) throw IllegalFileName();
+  uint32_t dot = length - 1;
+  while (dot > 0 && text.Start()[dot] != '.') --dot;
+  return AdviceFileTypes::TypeOfExtension(ConstData(text.Start() + dot, length - dot));
+}
+
 AutoUString<UTF8> FileName::MakeUTF8String() const { return Transcoder<UTF8, UTF16>()(AsUString()); }
 
 Stringy FileName::MakeStringy() const {

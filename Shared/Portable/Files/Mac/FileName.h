@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Files/FileTypes.h"
 #include "Platform/PlatformString.h"
 #include "Streams/UnicodeText.h"
 #include "Text/ConstData.h"
@@ -73,6 +74,12 @@ class FileName {
   // of units, every other byte itself, case-sensitively. A "*" that meets a
   // "*" in the name is first taken as that character.
   bool MatchesWildCard(const char* pattern) const;
+
+  // The type whose extension the name carries: the text from its last "."
+  // (a "." that begins the name does not count), or the whole name when it
+  // has none, looked up with AdviceFileTypes::TypeOfExtension.
+  // IllegalFileName for the empty name.
+  VelmarFileType ExtensionType() const;
 
   // Throws InvalidTextEncoding for a name holding an unpaired surrogate.
   AutoUString<UTF8> MakeUTF8String() const;

@@ -260,6 +260,49 @@ void DeleteDirectoryContents(const FileLocation& location) {
   DeleteEntries(std::move(directory));
 }
 
+DirectoryHandle::DirectoryHandle(const FileLocation& location) : location_(location) {
+  const std::string& path = location.POSIXPath();
+  directory_ = FileDescriptor(RetryOnInterrupt(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+}
+
+DirectoryHandle::DirectoryHandle(const DirectoryHandle& parent, const std::string& name)
+    : directory_(OpenEntry(parent.directory_.Get(), name.c_str(), kDirectoryItself)),
+      location_(parent.location_.Child(ConstData(name))) {}
+
+std::vector<std::string> DirectoryHandle::EntryNames() const {
+  // A listing of its own, so that this handle stays at hand for the entries.
+  FileDescriptor listed = OpenEntry(directory_.Get(), ".", kDirectoryItself);
+  if (!listed.IsOpen()) throw FSIteratorCreateError();
+  DirectoryStream entries(std::move(listed));
+  if (!entries.IsOpen()) throw FSIteratorCreateError();
+  std::vector<std::string> names;
+  while (const struct dirent* entry = entries.Next()) names.emplace_back(entry->d_name);
+  if (entries.Failed()) throw FileLoopFailed();
+  return names;
+}
+
+DirectoryHandle::EntryKind DirectoryHandle::KindOf(const std::string& name) const {
+  struct stat status;
+  if (!EntryStatus(directory_.Get(), name.c_str(), status)) return EntryKind::kMissing;
+  if (S_ISDIR(status.st_mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(status.st_mode) &&
+      RetryOnInterrupt([&] { return ::fstatat(directory_.Get(), name.c_str(), &status, 0); }) ==
+          0 &&
+      S_ISDIR(status.st_mode)) {
+    return EntryKind::kLinkToDirectory;
+  }
+  return EntryKind::kOther;
+}
+
+bool DirectoryHandle::MakeDirectory(const std::string& name) const {
+  return RetryOnInterrupt([&] { return ::mkdirat(directory_.Get(), name.c_str(), 0777); }) == 0;
+}
+
+void DirectoryHandle::CopyEntry(const std::string& name, const DirectoryHandle& target) const {
+  TreeCopier().CopyEntry(directory_.Get(), name.c_str(), target.directory_.Get(), name.c_str());
+}
+
 void CopyObject(const FileLocation& source, const FileLocation& target, DuplicateMode mode) {
   const std::string& sourcePath = source.POSIXPath();
   const PathParts parts = Split(target.POSIXPath());

@@ -10,6 +10,10 @@
 #ifndef KVE_FILES_MAC_FILE_TREES_H
 #define KVE_FILES_MAC_FILE_TREES_H
 
+#include <string>
+#include <vector>
+
+#include "Files/Mac/FileDescriptor.h"
 #include "Files/Mac/FileLocation.h"
 
 namespace MacintoshPlatform {
@@ -37,6 +41,41 @@ enum class DuplicateMode {
 // target is never seen half written. FileCopyFailed (no path) for every
 // failure; what was copied before it stays, except a partly written file.
 void CopyObject(const FileLocation& source, const FileLocation& target, DuplicateMode mode);
+
+// A directory held open, so that its entries are reached through it, and
+// never through a link that someone puts in its place or in its path.
+class DirectoryHandle {
+ public:
+  enum class EntryKind { kMissing, kDirectory, kLinkToDirectory, kOther };
+
+  // The directory at location, following a link there. IsOpen() is false
+  // when there is none.
+  explicit DirectoryHandle(const FileLocation& location);
+  // The directory called name in parent, never a link. IsOpen() is false
+  // when there is none.
+  DirectoryHandle(const DirectoryHandle& parent, const std::string& name);
+
+  bool IsOpen() const { return directory_.IsOpen(); }
+  // Where the directory was when it was opened, for naming it in errors.
+  const FileLocation& Location() const { return location_; }
+
+  // The names of the entries now. FSIteratorCreateError when they cannot be
+  // listed, FileLoopFailed when listing fails part way.
+  std::vector<std::string> EntryNames() const;
+  // What the entry itself is; a link is looked through only to tell
+  // whether it leads to a directory.
+  EntryKind KindOf(const std::string& name) const;
+  // A new directory called name, with the system's default permissions.
+  // False when that fails.
+  bool MakeDirectory(const std::string& name) const;
+  // Copies the entry called name into target under the same name, as
+  // CopyObject does without replacing.
+  void CopyEntry(const std::string& name, const DirectoryHandle& target) const;
+
+ private:
+  FileDescriptor directory_;
+  FileLocation location_;
+};
 
 }  // namespace MacintoshPlatform
 
