@@ -9,6 +9,7 @@
 #include "Files/FileErrors.h"
 #include "Files/Mac/MacFileInfo.h"
 #include "Platform/StringGlue.h"
+#include "testing/ScopedEnvironmentVariable.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace {
@@ -347,6 +348,7 @@ TEST_F(FileLocationOnDiskTest, CreateFile) {
 
 TEST(FileLocationTest, SpecialFolders) {
   using namespace MacintoshPlatform;
+  const ScopedEnvironmentVariable tmpdir("TMPDIR", nullptr);
   EXPECT_EQ(MakeFileLocation(kTemporaryItemsClearedAtRestartFolderType, kOnSystemDisk, true)
                 .POSIXPath(),
             "/tmp");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "Files/FileErrors.h"
@@ -23,7 +24,19 @@ FileName MakeName(ConstData text) {
   return name;
 }
 
-const char kTemporaryFolderPath[] = "/tmp";
+const char kDefaultTemporaryFolderPath[] = "/tmp";
+
+// The host's temporary folder: TMPDIR when it is an absolute path naming a
+// directory, as the host's own tools take it, else the fixed default.
+std::string TemporaryFolderPath() {
+  const char* const tmpdir = std::getenv("TMPDIR");
+  struct stat status;
+  if (tmpdir != nullptr && tmpdir[0] == '/' &&
+      RetryOnInterrupt([&] { return ::stat(tmpdir, &status); }) == 0 && S_ISDIR(status.st_mode)) {
+    return tmpdir;
+  }
+  return kDefaultTemporaryFolderPath;
+}
 
 }  // namespace
 
@@ -159,8 +172,9 @@ FileLocation MakeFileLocation(uint32_t folderType, int16_t /*domain*/, bool /*cr
       folderType != kTemporaryItemsClearedAtRestartFolderType) {
     throw CannotCreateSpecialFolder();
   }
+  const std::string path = TemporaryFolderPath();
   const FileLocation folder =
-      MakeFileLocation(ConstData(kTemporaryFolderPath), StringEncoding::kUTF8, URLPathStyle::kPOSIX);
+      MakeFileLocation(ConstData(path), StringEncoding::kUTF8, URLPathStyle::kPOSIX);
   if (!folder.IsDirectory()) throw CannotCreateSpecialFolder();
   return folder;
 }

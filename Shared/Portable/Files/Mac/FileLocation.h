@@ -112,7 +112,9 @@ constexpr uint32_t kTemporaryItemsClearedAtRestartFolderType = 0x666C6E74;  // '
 // Domains a folder is looked for in; one system volume here.
 constexpr int16_t kOnSystemDisk = -32768;
 
-// The folder of folderType: both temporary-item folders are "/tmp" here.
+// The folder of folderType: both temporary-item folders are the host's
+// temporary folder here, TMPDIR when that is an absolute path naming a
+// directory, else "/tmp".
 // CannotCreateSpecialFolder for any other type, or when the folder does not
 // exist and cannot be made.
 FileLocation MakeFileLocation(uint32_t folderType, int16_t domain, bool create);
