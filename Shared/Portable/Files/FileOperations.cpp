@@ -153,9 +153,11 @@ void CreateDirectoryTree(const FileLocation& location) {
 
 // The directory already belongs to the user who made it; there is no group
 // of all local users here to hand it to, so the permissions alone open it.
+// Every user may add entries, but the sticky bit keeps each user's entries
+// from being removed or renamed by the others, as for any shared directory.
 void CreateDirectoryForUserAppAccess(const FileLocation& location) {
   CreateDirectory(location, DirectoryCreatingInfo());
-  (void)MacintoshPlatform::SetDirectoryPermissions(location, 0777);
+  (void)MacintoshPlatform::SetDirectoryPermissions(location, 01777);
 }
 
 // ---- deleting ----

@@ -300,7 +300,7 @@ TEST(FileOperationsTest, CreatingInfoPermissionsAreExact) {
   CreateDirectory(At(directory / "plain"), DirectoryCreatingInfo());
   EXPECT_EQ(LinkStatus(directory / "plain").st_mode & 07777, 0700u);
   CreateDirectoryForUserAppAccess(At(directory / "shared"));
-  EXPECT_EQ(LinkStatus(directory / "shared").st_mode & 07777, 0777u);
+  EXPECT_EQ(LinkStatus(directory / "shared").st_mode & 07777, 01777u);
 }
 
 // A link planted in a tree that is deleted or copied must not lead the walk
