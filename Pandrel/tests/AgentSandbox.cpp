@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kBundle = kAgentBundlePath;
-const fs::path kSetAside = std::string(kAgentBundlePath) + ".set-aside-by-tests";
 
 void WriteFile(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
@@ -22,21 +21,13 @@ void WriteFile(const fs::path& path, const std::string& content) {
 
 }  // namespace
 
-AgentSandbox::AgentSandbox() {
-  // A set-aside copy left by a test that crashed is the original: keep it.
-  if (fs::exists(kSetAside)) {
-    fs::remove_all(kBundle);
-  } else if (fs::exists(kBundle)) {
-    fs::rename(kBundle, kSetAside);
-  }
-  fs::remove(PidFilePath());
-}
+AgentSandbox::AgentSandbox() { fs::remove(PidFilePath()); }
 
+// The original installation comes back once the set-aside member goes.
 AgentSandbox::~AgentSandbox() {
   StopLeftOverAgent();
   RemoveInstallation();
   fs::remove(PidFilePath());
-  if (fs::exists(kSetAside)) fs::rename(kSetAside, kBundle);
 }
 
 void AgentSandbox::StopLeftOverAgent() {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "testing/AgentInstallationSetAside.h"
+
 class AgentSandbox {
  public:
   AgentSandbox();
@@ -29,6 +31,8 @@ class AgentSandbox {
 
  private:
   void StopLeftOverAgent();
+
+  AgentInstallationSetAside setAside_;
 };
 
 // A version file holding a dictionary with "CFBundleVersion" set to version.

@@ -1,0 +1,122 @@
+#include "TallicorDocuments.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "Files/FileDataSink.h"
+#include "Files/FileOperations.h"
+#include "Files/FilePaths.h"
+#include "Files/FileReadingLoop.h"
+#include "Streams/LineFlattener.h"
+
+namespace {
+
+// 64 KiB and a little: documents of any length are parsed in pieces of this.
+constexpr uint32_t kReadBufferSize = 65568;
+
+void WriteDocument(const FileLocation& temporary, const DocumentRoot& root,
+                   const std::function<void(XMLWriterPL&)>& writeChildren) {
+  FileWritingPath path(temporary, FileWritingPath::OpenNewFileOrAsNewFile());
+  FileDataSink sink;
+  LineFlattener flattener;
+  XMLWriterPL writer(flattener(LineFlattener::crlf, sink(path, 0)), XMLWriterPL::XMLFormatStyle{0});
+  writer.validateNames = false;  // every name is one of our constants
+  XMLWriterPL::AttributeList attributes;
+  attributes.Append(Pair<StringPL, StringPL>(root.versionTag, root.version));
+  writer.BeginDocument(root.name, attributes, NullOr<StringPL>());
+  writeChildren(writer);
+  writer.EndDocument();
+  path.Close();
+}
+
+// Every failure of the file layer, the writer or the allocator alike counts
+// as a failed step: they have no common base.
+bool TryWriteDocument(const FileLocation& temporary, const DocumentRoot& root,
+                      const std::function<void(XMLWriterPL&)>& writeChildren) {
+  try {
+    WriteDocument(temporary, root, writeChildren);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TryMove(const FileLocation& source, const FileLocation& target) {
+  try {
+    ForceMoveFileWithRetry(source, target, FileRetryLog());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+const char* TallicorTypeText(TallicorType type) {
+  switch (type) {
+    case Open:
+      return xDatTallicorTypeOpen;
+    case Close:
+      return xDatTallicorTypeClose;
+    case Progress:
+      return xDatTallicorTypeProgress;
+  }
+  return nullptr;
+}
+
+bool TallicorTypeFromText(const std::string& text, TallicorType& type) {
+  for (const TallicorType candidate : {Open, Close, Progress}) {
+    if (text == TallicorTypeText(candidate)) {
+      type = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t ReadLikeAtoi(const std::string& text) {
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+uint32_t ReadLikeStrtoul(const std::string& text) {
+  const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+  return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
+bool WriteDocumentThroughTemporary(const FileLocation& temporary, const FileLocation& target,
+                                   const DocumentRoot& root,
+                                   const std::function<void(XMLWriterPL&)>& writeChildren) {
+  if (TryWriteDocument(temporary, root, writeChildren)) {
+    // Only a complete document may be moved, so only a failed move is tried again.
+    if (TryMove(temporary, target) || TryMove(temporary, target)) return true;
+  }
+  ForceNonexistenceWithRetry(temporary, FileRetryLog());
+  return false;
+}
+
+void WriteTextElement(XMLWriterPL& writer, const char* name, ConstData text) {
+  writer.BeginElement(name, XMLWriterPL::emptyAttributeList);
+  writer.WriteString(text);
+  writer.EndElement();
+}
+
+void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& text) {
+  WriteTextElement(writer, name, ConstData(text.AsChar(), text.GetLength()));
+}
+
+void ParseDocumentFile(const FileLocation& location, XMLTreeParserPL& parser) {
+  const FileReadingPath path(location);
+  unsigned char buffer[kReadBufferSize];
+  for (FileReadingLoop loop(Data(buffer, kReadBufferSize), path, 0); !loop.Finished(); ++loop) {
+    parser.Parse(loop.Chunk().Chars(), loop.Chunk().Length());
+  }
+}
+
+const XMLElementPL* CompleteRoot(const XMLTreeParserPL& parser) {
+  if (!parser.openElements.empty()) return nullptr;
+  return parser.rootElement.get();
+}

@@ -1,0 +1,60 @@
+// What the request and response documents share: the type texts, the number
+// texts, writing under a temporary name then moving into place, and reading
+// a file into an element tree.
+#ifndef KVE_TALLICOR_TALLICOR_DOCUMENTS_H
+#define KVE_TALLICOR_TALLICOR_DOCUMENTS_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Files/FileLocation.h"
+#include "TallicorRecords.h"
+#include "XML/XMLTreeParserPL.h"
+#include "XML/XMLWriterPL.h"
+
+// The type's text; null for a value that is none of the three.
+const char* TallicorTypeText(TallicorType type);
+// The type a text names exactly; false, leaving type alone, for any other text.
+bool TallicorTypeFromText(const std::string& text, TallicorType& type);
+
+// The text of a number as the standard atoi reads it (leading blanks, an
+// optional sign, digits; no number at the start gives 0), but with a number
+// beyond 32 bits held at the nearest end instead of undefined.
+int32_t ReadLikeAtoi(const std::string& text);
+// As the standard strtoul reads base 10 on a 32-bit system, where a value
+// beyond 32 bits stays at the largest one instead of losing its high bits.
+uint32_t ReadLikeStrtoul(const std::string& text);
+
+// The root element of a document: its name and its one attribute, the
+// document's version.
+struct DocumentRoot {
+  const char* name;
+  const char* versionTag;
+  const char* version;
+};
+
+// Writes a document into temporary (created, or emptied, without following a
+// link there), closes it and moves it onto target. writeChildren writes the
+// root's children; the declaration and the root element come from here. Lines end in CR LF, one tab per level.
+//
+// When anything fails, an incomplete document is never moved into place: a
+// document that was completely written and closed gets one more try at the
+// move, and otherwise (or when that fails as well) the temporary file is
+// removed. False after such a recovery; the removal's own failure is thrown.
+bool WriteDocumentThroughTemporary(const FileLocation& temporary, const FileLocation& target,
+                                   const DocumentRoot& root,
+                                   const std::function<void(XMLWriterPL&)>& writeChildren);
+
+// Writes one leaf element: start tag, escaped text, end tag.
+void WriteTextElement(XMLWriterPL& writer, const char* name, ConstData text);
+void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& text);
+
+// Feeds the file to parser piece by piece; the file layer's errors pass on.
+void ParseDocumentFile(const FileLocation& location, XMLTreeParserPL& parser);
+
+// The parsed document's root element when the document is complete (no
+// element left open) and has one; null otherwise.
+const XMLElementPL* CompleteRoot(const XMLTreeParserPL& parser);
+
+#endif

@@ -1,0 +1,86 @@
+#include "TallicorIO.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "Platform/MilliSecondSleep.h"
+#include "TallicorRequestIO.h"
+#include "TallicorResponseIO.h"
+
+namespace {
+
+constexpr uint32_t kBudgetMilliseconds = 10000;
+constexpr uint32_t kFirstSliceMilliseconds = 1000;
+
+constexpr int kExchanged = 0;
+constexpr int kNeverTaken = -3;
+constexpr int kNoResponse = -7;
+constexpr int kWaitFailed = -16;
+constexpr int kWriteFailed = -17;
+
+// Every outcome becomes a status here: the failures below belong to classes
+// without a common base (the file layer's, the documents', allocation), and
+// none may reach the call interface.
+
+bool PrepareResponse(const TallicorRequest& request, TallicorResponse& response) {
+  try {
+    response = TallicorResponse(request.type);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool WriteRequest(const TallicorRequest& request) {
+  try {
+    TallicorRequestIOWrite(request);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Sleeps slice and then looks for the request; false when either failed.
+bool SleepAndLookForRequest(uint32_t slice, bool& requestWaiting) {
+  try {
+    MilliSecondSleep(slice);
+    requestWaiting = TallicorRequestExists();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Reads the whole response or leaves response as it was.
+bool ReadResponse(TallicorResponse& response) {
+  try {
+    TallicorResponse read = TallicorResponseIORead();
+    response = std::move(read);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int TallicorIO(const TallicorRequest& request, TallicorResponse& response) {
+  if (!PrepareResponse(request, response)) return kWaitFailed;
+  if (!WriteRequest(request)) return kWriteFailed;
+
+  uint32_t elapsed = 0;
+  uint32_t step = kFirstSliceMilliseconds;
+  bool readAttempted = false;
+  while (elapsed < kBudgetMilliseconds) {
+    // 1,000, 2,000, 4,000, then what is left of the budget: 3,000.
+    const uint32_t slice = step <= kBudgetMilliseconds - elapsed ? step : kBudgetMilliseconds - elapsed;
+    step *= 2;
+    bool requestWaiting = true;
+    if (!SleepAndLookForRequest(slice, requestWaiting)) return kWaitFailed;
+    elapsed += slice;
+    if (requestWaiting) continue;
+    if (ReadResponse(response)) return kExchanged;
+    readAttempted = true;
+  }
+  return readAttempted ? kNoResponse : kNeverTaken;
+}

@@ -1,0 +1,127 @@
+#include "TallicorIO.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "AgentDouble.h"
+#include "ComplianceSandbox.h"
+#include "TallicorRequestIO.h"
+#include "TallicorResponseIO.h"
+#include "testing/SleepRecorder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Sleeps = std::vector<unsigned int>;
+
+const Sleeps kWholeBudget = {1000, 2000, 4000, 3000};
+
+class TallicorIOTest : public ::testing::Test {
+ protected:
+  ComplianceSandbox sandbox_;
+
+  // A response that must be replaced by the exchange.
+  static TallicorResponse Stale() {
+    TallicorResponse stale = ProgressResponse(3, -1, 99);
+    stale.Add("stale", "", "", "", "", "");
+    return stale;
+  }
+
+  static void ExpectFresh(const TallicorResponse& response, TallicorType type) {
+    EXPECT_EQ(response.type, type);
+    EXPECT_EQ(response.GetComplianceCount(), 0u);
+    EXPECT_EQ(response.progressState, 2);
+    EXPECT_EQ(response.progressError, 0);
+    EXPECT_EQ(response.progressPercent, 0);
+  }
+
+  SleepRecorder sleeps_;
+};
+
+TEST_F(TallicorIOTest, RequestTakenWithinTheFirstSlice) {
+  TallicorResponse answer = ProgressResponse(3, 0, 40);
+  answer.Add("d", "r", "t", "e", "desc", "c");
+  AgentDouble agent(sleeps_, [&](const TallicorRequest&) { return answer; });
+  TallicorResponse response = Stale();
+  EXPECT_EQ(TallicorIO(CreateComplianceRequestProgress(), response), 0);
+  EXPECT_EQ(sleeps_.Sleeps(), Sleeps{1000});
+  ASSERT_EQ(agent.Taken().size(), 1u);
+  EXPECT_EQ(agent.Taken()[0].type, Progress);
+  EXPECT_EQ(response.type, Progress);
+  EXPECT_EQ(response.progressState, 3);
+  EXPECT_EQ(response.progressPercent, 40);
+  ASSERT_EQ(response.GetComplianceCount(), 1u);
+  EXPECT_EQ(response[0].description, "desc");
+}
+
+TEST_F(TallicorIOTest, RequestTakenAfterTheSecondSlice) {
+  AgentDouble agent(sleeps_, [&](const TallicorRequest& request) -> std::optional<TallicorResponse> {
+    if (sleeps_.Sleeps().size() < 2) return std::nullopt;
+    return TallicorResponse(request.type);
+  });
+  TallicorResponse response = Stale();
+  EXPECT_EQ(TallicorIO(CreateComplianceRequestOpen("u", "d", 1), response), 0);
+  EXPECT_EQ(sleeps_.Sleeps(), (Sleeps{1000, 2000}));
+  EXPECT_EQ(response.type, Open);
+}
+
+TEST_F(TallicorIOTest, RequestNeverTaken) {
+  TallicorResponse response = Stale();
+  EXPECT_EQ(TallicorIO(CreateComplianceRequestClose(), response), -3);
+  EXPECT_EQ(sleeps_.Sleeps(), kWholeBudget);
+  ExpectFresh(response, Close);
+  EXPECT_TRUE(TallicorRequestExists());  // left for the agent
+}
+
+TEST_F(TallicorIOTest, ResponseThatComesDuringTheThirdSlice) {
+  // Taken at once, answered five seconds later: the reads after one and
+  // three seconds find nothing, the one after seven seconds succeeds.
+  sleeps_.OnSleep([](size_t index, unsigned int) {
+    if (index == 0) TallicorRequestIORelease();
+    if (index == 2) TallicorResponseIOWrite(ProgressResponse(1));
+  });
+  TallicorResponse response = Stale();
+  EXPECT_EQ(TallicorIO(CreateComplianceRequestProgress(), response), 0);
+  EXPECT_EQ(sleeps_.Sleeps(), (Sleeps{1000, 2000, 4000}));
+  EXPECT_EQ(response.progressState, 1);
+}
+
+TEST_F(TallicorIOTest, RequestTakenButNoReadableResponse) {
+  const char* const unreadable[] = {
+      nullptr,  // no response at all
+      "<?xml version=\"1.0\"?>\r\n<KVETallicorRequest Version=\"1.0\">\r\n"
+      "\t<ResponseType>Open</ResponseType>\r\n</KVETallicorRequest>",
+      "<KVETallicorResponse><ResponseItem/></KVETallicorResponse>",
+      "<KVETallicorResponse><ResponseType>Open</ResponseType>",
+  };
+  for (const char* bytes : unreadable) {
+    SCOPED_TRACE(bytes != nullptr ? bytes : "(none)");
+    sandbox_.Reset();
+    sleeps_.Clear();
+    sleeps_.OnSleep([&](size_t index, unsigned int) {
+      if (index != 0) return;
+      if (bytes != nullptr) WriteBytes(kResponseFile, bytes);
+      TallicorRequestIORelease();
+    });
+    TallicorResponse response = Stale();
+    EXPECT_EQ(TallicorIO(CreateComplianceRequestOpen("u", "d", 0), response), -7);
+    EXPECT_EQ(sleeps_.Sleeps(), kWholeBudget);
+    ExpectFresh(response, Open);
+  }
+}
+
+TEST_F(TallicorIOTest, RequestThatCannotBeWritten) {
+  ASSERT_EQ(symlink("elsewhere", kRequestTemporaryFile.c_str()), 0);
+  TallicorResponse response = Stale();
+  EXPECT_EQ(TallicorIO(CreateComplianceRequestProgress(), response), -17);
+  EXPECT_TRUE(sleeps_.Sleeps().empty());
+  ExpectFresh(response, Progress);
+  EXPECT_FALSE(fs::exists(kRequestFile));
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "TallicorResponseIO.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ComplianceSandbox.h"
+#include "Files/FileErrors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kProgressDocument[] =
+    "<?xml version=\"1.0\"?>\r\n"
+    "<KVETallicorResponse Version=\"1.0\">\r\n"
+    "\t<ResponseType>Progress</ResponseType>\r\n"
+    "\t<ResponseProgressState>3</ResponseProgressState>\r\n"
+    "\t<ResponseProgressError>-5</ResponseProgressError>\r\n"
+    "\t<ResponseProgressPercent>40</ResponseProgressPercent>\r\n"
+    "\t<ResponseItem>\r\n"
+    "\t\t<Designator>CIS&amp;1</Designator>\r\n"
+    "\t\t<Result>&lt;Pass&gt;</Result>\r\n"
+    "\t\t<ResultType>bool</ResultType>\r\n"
+    "\t\t<EvaluationTime>&#xb5;12</EvaluationTime>\r\n"
+    "\t\t<Description>caf&#xc3;&#xa9;</Description>\r\n"
+    "\t\t<Comment></Comment>\r\n"
+    "\t</ResponseItem>\r\n"
+    "\t<ResponseItem>\r\n"
+    "\t\t<Designator></Designator>\r\n"
+    "\t\t<Result></Result>\r\n"
+    "\t\t<ResultType></ResultType>\r\n"
+    "\t\t<EvaluationTime></EvaluationTime>\r\n"
+    "\t\t<Description></Description>\r\n"
+    "\t\t<Comment></Comment>\r\n"
+    "\t</ResponseItem>\r\n"
+    "</KVETallicorResponse>";
+
+TallicorResponse ProgressWithTwoItems() {
+  TallicorResponse response(Progress);
+  response.progressState = 3;
+  response.progressError = -5;
+  response.progressPercent = 40;
+  response.Add("CIS&1", "<Pass>", "bool", "\xB5" "12", "caf\xC3\xA9", "");
+  response.Add(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return response;
+}
+
+void ExpectItem(const TallicorResponseItem& item, const std::vector<std::string>& texts) {
+  EXPECT_EQ(item.designator, texts[0]);
+  EXPECT_EQ(item.result, texts[1]);
+  EXPECT_EQ(item.resultType, texts[2]);
+  EXPECT_EQ(item.evaluationTime, texts[3]);
+  EXPECT_EQ(item.description, texts[4]);
+  EXPECT_EQ(item.comment, texts[5]);
+}
+
+void ExpectProgress(const TallicorResponse& response, int state, int error, int percent) {
+  EXPECT_EQ(response.progressState, state);
+  EXPECT_EQ(response.progressError, error);
+  EXPECT_EQ(response.progressPercent, percent);
+}
+
+class TallicorResponseIOTest : public ::testing::Test {
+ protected:
+  ComplianceSandbox sandbox_;
+
+  static TallicorResponse ReadChildren(const std::string& children) {
+    WriteBytes(kResponseFile, "<?xml version=\"1.0\"?><KVETallicorResponse>" + children +
+                                  "</KVETallicorResponse>");
+    return TallicorResponseIORead();
+  }
+};
+
+TEST_F(TallicorResponseIOTest, WritesTheDocumentByteForByte) {
+  TallicorResponse close(Close);
+  close.progressState = 1;  // only progress responses carry these
+  const TallicorResponse unknown(static_cast<TallicorType>(3));
+  const struct {
+    TallicorResponse response;
+    std::string expected;
+  } cases[] = {
+      {ProgressWithTwoItems(), kProgressDocument},
+      {close,
+       "<?xml version=\"1.0\"?>\r\n<KVETallicorResponse Version=\"1.0\">\r\n"
+       "\t<ResponseType>Close</ResponseType>\r\n</KVETallicorResponse>"},
+      {unknown,
+       "<?xml version=\"1.0\"?>\r\n<KVETallicorResponse Version=\"1.0\">\r\n"
+       "\t<ResponseType></ResponseType>\r\n</KVETallicorResponse>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    TallicorResponseIOWrite(c.response);
+    EXPECT_EQ(ReadBytes(kResponseFile), c.expected);
+    EXPECT_FALSE(fs::exists(kResponseTemporaryFile));
+  }
+}
+
+TEST_F(TallicorResponseIOTest, ReadsBackWhatWasWritten) {
+  TallicorResponseIOWrite(ProgressWithTwoItems());
+  const TallicorResponse progress = TallicorResponseIORead();
+  EXPECT_EQ(progress.type, Progress);
+  ExpectProgress(progress, 3, -5, 40);
+  ASSERT_EQ(progress.GetComplianceCount(), 2u);
+  ExpectItem(progress[0], {"CIS&1", "<Pass>", "bool", "\xB5" "12", "caf\xC3\xA9", ""});
+  ExpectItem(progress[1], {"", "", "", "", "", ""});
+
+  // Items travel with every type; the progress fields only with Progress.
+  TallicorResponse close(Close);
+  close.progressState = 1;
+  close.Add("a", "b", "c", "d", "e", "f");
+  close.Add("g", "h", "i", "j", "k", "l");
+  TallicorResponseIOWrite(close);
+  const TallicorResponse read = TallicorResponseIORead();
+  EXPECT_EQ(read.type, Close);
+  ExpectProgress(read, 2, 0, 0);
+  ASSERT_EQ(read.GetComplianceCount(), 2u);
+  ExpectItem(read[0], {"a", "b", "c", "d", "e", "f"});
+  ExpectItem(read[1], {"g", "h", "i", "j", "k", "l"});
+}
+
+TEST_F(TallicorResponseIOTest, LongDocumentsReadInPieces) {
+  TallicorResponse response(Progress);
+  const std::string description(200000, 'x');
+  response.Add("d", "r", "t", "e", (description + "&<\xB5").c_str(), "c");
+  TallicorResponseIOWrite(response);
+  const TallicorResponse read = TallicorResponseIORead();
+  ASSERT_EQ(read.GetComplianceCount(), 1u);
+  EXPECT_EQ(read[0].description, description + "&<\xB5");
+}
+
+TEST_F(TallicorResponseIOTest, ReadsWhatTheChildrenSay) {
+  ExpectProgress(ReadChildren("<ResponseType>Progress</ResponseType>"), 2, 0, 0);
+  const TallicorResponse numbers = ReadChildren(
+      "<ResponseProgressPercent>42abc</ResponseProgressPercent>"
+      "<ResponseProgressError> -22</ResponseProgressError>"
+      "<ResponseProgressState></ResponseProgressState>"
+      "<ResponseType>Open</ResponseType><ResponseType>nonsense</ResponseType>");
+  EXPECT_EQ(numbers.type, Open);
+  ExpectProgress(numbers, 0, -22, 42);
+  // Beyond 32 bits a number is held at the nearest end.
+  ExpectProgress(ReadChildren("<ResponseType>Close</ResponseType>"
+                              "<ResponseProgressState>99999999999</ResponseProgressState>"
+                              "<ResponseProgressError>-99999999999</ResponseProgressError>"),
+                 2147483647, -2147483648, 0);
+
+  const TallicorResponse items = ReadChildren(
+      "<ResponseItem><Comment>c</Comment><Designator>x</Designator><Designator>d</Designator>"
+      "<Other>o</Other></ResponseItem>"
+      "<ResponseType>Progress</ResponseType><ResponseItem/><ResponseItem></ResponseItem>");
+  ASSERT_EQ(items.GetComplianceCount(), 3u);
+  ExpectItem(items[0], {"d", "", "", "", "", "c"});
+  ExpectItem(items[1], {"", "", "", "", "", ""});
+  ExpectItem(items[2], {"", "", "", "", "", ""});
+}
+
+TEST_F(TallicorResponseIOTest, RefusesWhatIsNoResponse) {
+  EXPECT_THROW(ReadChildren("<ResponseItem/>"), TallicorResponseTypeFailure);
+  EXPECT_THROW(ReadChildren("<ResponseType>progress</ResponseType><ResponseItem/>"),
+               TallicorResponseTypeFailure);
+  WriteBytes(kResponseFile,
+             "<KVETallicorRequest><ResponseType>Open</ResponseType></KVETallicorRequest>");
+  EXPECT_THROW(TallicorResponseIORead(), TallicorResponseBadDocumentType);
+  WriteBytes(kResponseFile, "no markup at all");
+  EXPECT_THROW(TallicorResponseIORead(), TallicorResponseReadFailure);
+
+  const std::string document = kProgressDocument;
+  for (size_t cut = 0; cut < document.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    WriteBytes(kResponseFile, document.substr(0, cut));
+    EXPECT_THROW(TallicorResponseIORead(), TallicorResponseReadFailure);
+  }
+}
+
+TEST_F(TallicorResponseIOTest, MissingFileOrDirectory) {
+  EXPECT_THROW(TallicorResponseIORead(), FileNotFoundError);
+  fs::remove_all(kResponseDirectory);
+  EXPECT_THROW(TallicorResponseIORead(), FileNotFoundError);
+  EXPECT_THROW(TallicorResponseIOWrite(TallicorResponse(Open)), TallicorResponseIOWriteFailure);
+  fs::create_directories(kResponseDirectory);
+}
+
+TEST_F(TallicorResponseIOTest, LinkPlantedAsTheTemporaryDocumentIsNeverFollowed) {
+  const std::string victim = kResponseDirectory + "/victim";
+  WriteBytes(victim, "precious");
+  ASSERT_EQ(symlink(victim.c_str(), kResponseTemporaryFile.c_str()), 0);
+  EXPECT_THROW(TallicorResponseIOWrite(TallicorResponse(Open)), TallicorResponseIOWriteFailure);
+  EXPECT_EQ(ReadBytes(victim), "precious");
+  EXPECT_FALSE(fs::exists(kResponseFile));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(kResponseTemporaryFile)));
+}
+
+TEST_F(TallicorResponseIOTest, Release) {
+  TallicorResponseIOWrite(TallicorResponse(Close));
+  TallicorResponseIORelease();
+  EXPECT_FALSE(fs::exists(kResponseFile));
+  EXPECT_NO_THROW(TallicorResponseIORelease());
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// Tallicor: runs one compliance request through the agent and prints its
+// progress and results on standard output.
+//
+//   Tallicor -d
+//   Tallicor -c <url> <doc> [<numeric flags>]
+//
+// Exit status: 0 when the request ran to the end and its results were
+// printed; 1 when the agent or the call interface reported a failure; 255
+// after the usage text.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/MilliSecondSleep.h"
+#include "tallicor/compliance.h"
+
+namespace {
+
+constexpr int kRequestCompleted = 0;
+constexpr int kRequestFailed = 1;
+constexpr int kUsage = -1;
+
+constexpr long kLargestFlags = 15;
+constexpr int kNotAvailableRightNow = -22;
+constexpr unsigned int kProgressPollMilliseconds = 1000;
+
+// Where the usage text shows the program's name: always this one, whatever
+// the tool was started as.
+constexpr char kProgramName[] = "Tallicor";
+
+void PrintUsageMessage() {
+  std::printf("Usage: \n");
+  std::printf("       %s -d\n", kProgramName);
+  std::printf("       %s -c <url> <doc> [<numeric flags>]\n", kProgramName);
+  std::printf("  where:\n");
+  std::printf("    <url> is a site gather url the KVEClient is subscribed.\n");
+  std::printf("    <doc> is the name of the compliance document to process.\n");
+  std::printf("  sample:\n");
+  std::printf("    %s -c http://kve.example.com:52311/cgi-bin/gather.cgi?id=1 ComplianceDoc.xml\n",
+              kProgramName);
+  std::printf("  note:\n");
+  std::printf("    in this example <doc> would be in the __KVEData\\actionsite\\__Compliance folder.\n");
+  std::printf("    flags = a number from 0 to 15 (the sum of the following values).\n");
+  std::printf("          = 1 - COMPLIANCE_FLAG_GATHER         - gather all sites.\n");
+  std::printf("          = 2 - COMPLIANCE_FLAG_EVALUATE_ALL   - evaluate all tessels.\n");
+  std::printf("          = 4 - COMPLIANCE_FLAG_IDLE_CPU_USAGE - use IDLE cpu resource level.\n");
+  std::printf("          = 8 - COMPLIANCE_FLAG_ACTIONHINT     - treat <doc> arg as action id hint.\n");
+}
+
+// The flags word read as atoi reads it (leading blanks, an optional sign,
+// digits; no number at the start gives 0), but without its undefined result
+// for a number beyond int: such a number is out of range like any other.
+bool ReadFlags(const char* word, unsigned int& flags) {
+  const long value = std::strtol(word, nullptr, 10);  // clamped beyond long
+  if (value < 0 || value > kLargestFlags) return false;
+  flags = static_cast<unsigned int>(value);
+  return true;
+}
+
+void PrintItem(const char* designator, const char* result, const char* resultType,
+               const char* evaluationTime, const char* description, const char* comment) {
+  std::printf("    Designator: %s\n", designator);
+  std::printf("        Result: %s\n", result);
+  std::printf("   Result Type: %s\n", resultType);
+  // The micro sign is the single Latin-1 byte, as the agent's callers expect.
+  std::printf("Eval Time (\xB5" "s): %s\n", evaluationTime);
+  std::printf("          Desc: %s\n", description);
+  std::printf("       Comment: %s\n", comment);
+  std::printf("\n");
+}
+
+// Waits for the agent to finish; true when the results are ready.
+bool AwaitResults() {
+  for (;;) {
+    int percent = 0;
+    int error = 0;
+    switch (COMPLIANCE_Progress(&percent, &error)) {
+      case 1:
+        return true;
+      case 2:
+        if (error == kNotAvailableRightNow) {
+          std::printf("Client reports not available right now.\n");
+        } else {
+          std::printf("COMPLIANCE_Progress returned error %d.\n", error);
+        }
+        return false;
+      case 3:
+        std::printf("COMPLIANCE_Progress %d%% completed.\n", percent);
+        std::fflush(stdout);  // a caller reading through a pipe sees progress as it comes
+        MilliSecondSleep(kProgressPollMilliseconds);
+        break;
+      default:
+        return false;
+    }
+  }
+}
+
+// Prints the result count and every item; true when nothing failed.
+bool PrintResults() {
+  const int count = COMPLIANCE_ResultCount();
+  std::printf("COMPLIANCE_ResultCount is %d.\n", count);
+  if (count < 0) return false;
+  bool allPrinted = true;
+  for (int i = 0; i < count; ++i) {
+    const char* designator;
+    const char* result;
+    const char* resultType;
+    const char* evaluationTime;
+    const char* description;
+    const char* comment;
+    if (COMPLIANCE_IndexedValue(static_cast<unsigned int>(i), &designator, &result, &resultType,
+                                &evaluationTime, &description, &comment) != 0) {
+      allPrinted = false;
+      continue;
+    }
+    PrintItem(designator, result, resultType, evaluationTime, description, comment);
+  }
+  return allPrinted;
+}
+
+// One request from open to close, with all printing; the exit status.
+int ProcessRequest(const char* url, const char* doc, unsigned int flags) {
+  const int opened = COMPLIANCE_Open(url, doc, flags);
+  if (opened != 0) {
+    std::printf("COMPLIANCE_Open returned error: %d.\n", opened);
+    return kRequestFailed;
+  }
+  const bool completed = AwaitResults() && PrintResults();
+  const bool closed = COMPLIANCE_Close() == 0;
+  return completed && closed ? kRequestCompleted : kRequestFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "-d") == 0) return ProcessRequest(nullptr, nullptr, 0);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "-c") == 0) {
+    unsigned int flags = 0;
+    if (argc == 4 || ReadFlags(argv[4], flags)) return ProcessRequest(argv[2], argv[3], flags);
+  }
+  PrintUsageMessage();
+  return kUsage;
+}
