@@ -69,7 +69,7 @@ void AgentSandbox::InstallStandInAgent() {
                              fs::perms::others_read | fs::perms::others_exec);
 }
 
-std::string AgentSandbox::PidFilePath() { return KVE_ROOT_PREFIX "/var/run/KVEAgent.pid"; }
+std::string AgentSandbox::PidFilePath() { return kAgentPidFilePath; }
 
 std::string VersionPropertyList(const std::string& version) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

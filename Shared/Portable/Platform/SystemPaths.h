@@ -20,6 +20,10 @@ inline constexpr char kAgentBundlePath[] = KVE_ROOT_PREFIX "/Library/KVEAgent/KV
 inline constexpr char kAgentVersionFilePath[] =
     KVE_ROOT_PREFIX "/Library/KVEAgent/KVEAgent.app/Contents/version.plist";
 
+// Written by the running agent and removed when it ends cleanly; the control
+// script finds the agent's process through it.
+inline constexpr char kAgentPidFilePath[] = KVE_ROOT_PREFIX "/var/run/KVEAgent.pid";
+
 // The per-user interface directories live below this one.
 inline constexpr char kClientUIDirectoryPath[] = KVE_ROOT_PREFIX "/var/tmp/KVE/ClientUI";
 

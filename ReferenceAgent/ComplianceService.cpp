@@ -1,0 +1,116 @@
+#include "ComplianceService.h"
+
+#include <system_error>
+
+namespace {
+
+constexpr int32_t kFinished = 1;
+constexpr int32_t kFailed = 2;
+constexpr int32_t kWorking = 3;
+
+TallicorResponse ProgressResponse(int32_t state, int32_t error, int32_t percent) {
+  TallicorResponse response(Progress);
+  response.progressState = state;
+  response.progressError = error;
+  response.progressPercent = percent;
+  return response;
+}
+
+void AppendItems(const ComplianceDocument& document, std::vector<ComplianceItem>& items) {
+  items.insert(items.end(), document.items.begin(), document.items.end());
+}
+
+void AppendDesignated(const ComplianceDocument& document, const std::string& designator,
+                      std::vector<ComplianceItem>& items) {
+  for (const ComplianceItem& item : document.items) {
+    if (item.designator == designator) items.push_back(item);
+  }
+}
+
+}  // namespace
+
+ComplianceService::ComplianceService(AgentConfig config, std::string dataDirectory,
+                                     std::function<void(const std::string&)> report)
+    : config_(std::move(config)), library_(std::move(dataDirectory)), report_(std::move(report)) {
+  Gather();
+}
+
+TallicorResponse ComplianceService::Answer(const TallicorRequest& request) {
+  switch (request.type) {
+    case Open:
+      return AnswerOpen(request);
+    case Close:
+      return AnswerClose();
+    case Progress:
+      break;
+  }
+  return AnswerProgress();
+}
+
+void ComplianceService::Gather() {
+  for (const std::string& problem : library_.Gather(config_.sites)) report_(problem);
+}
+
+TallicorResponse ComplianceService::AnswerOpen(const TallicorRequest& request) {
+  evaluation_.reset();
+  if ((request.flags & kFlagGather) != 0) Gather();
+  std::vector<ComplianceItem> items;
+  error_ = SelectItems(request, items);
+  if (error_ == 0) {
+    const EvaluationSettings settings{(request.flags & kFlagIdlePriority) != 0,
+                                      config_.itemPauseMilliseconds};
+    try {
+      evaluation_ = std::make_unique<Evaluation>(std::move(items), settings);
+    } catch (const std::system_error& error) {
+      report_(std::string("cannot start an evaluation: ") + error.what());
+      error_ = kNotAvailableRightNow;
+    }
+  }
+  return TallicorResponse(TallicorType::Open);
+}
+
+int32_t ComplianceService::SelectItems(const TallicorRequest& request,
+                                       std::vector<ComplianceItem>& items) const {
+  const SiteSubscription* site = config_.FindSite(request.url);
+  if (site == nullptr) return kUnknownSite;
+  const bool hint = (request.flags & kFlagDesignatorHint) != 0;
+  const bool all = hint || (request.flags & kFlagEvaluateAll) != 0;
+  bool found = false;
+  for (const GatheredDocument& document : library_.Documents(site->name)) {
+    if (!all && document.name != request.document) continue;
+    found = true;
+    // A request that needs a broken document fails whole rather than
+    // leaving its items out unnoticed.
+    if (!document.content) return kMalformedDocument;
+    if (hint) {
+      AppendDesignated(*document.content, request.document, items);
+    } else {
+      AppendItems(*document.content, items);
+    }
+  }
+  if (!found && !all) return kMissingDocument;
+  if (hint && items.empty()) return kMissingDocument;
+  return 0;
+}
+
+TallicorResponse ComplianceService::AnswerProgress() const {
+  if (!evaluation_) return ProgressResponse(kFailed, error_, 0);
+  if (!evaluation_->Finished()) return ProgressResponse(kWorking, 0, evaluation_->Percent());
+  TallicorResponse response = ProgressResponse(kFinished, 0, 100);
+  for (const TallicorResponseItem& item : evaluation_->Results()) response.Add(item);
+  return response;
+}
+
+TallicorResponse ComplianceService::AnswerClose() {
+  evaluation_.reset();
+  error_ = kNotAvailableRightNow;
+  return TallicorResponse(TallicorType::Close);
+}
+
+bool ComplianceService::WaitForEvaluation(std::chrono::milliseconds limit) const {
+  return !evaluation_ || evaluation_->WaitUntilFinished(limit);
+}
+
+TallicorResponse UnreadableRequestResponse() {
+  return ProgressResponse(kFailed, kUnreadableRequest, 0);
+}

@@ -1,0 +1,42 @@
+// The compliance documents of the subscribed sites as the agent last
+// gathered them: every "*.xml" file in a site's "__Compliance" folder of the
+// data directory, read and parsed at once. Requests are answered from this
+// copy until the next gather, so a document changed on disk counts only
+// after the agent has gathered again (at its start, or when a request asks
+// for it).
+#ifndef KVE_REFERENCE_AGENT_SITE_LIBRARY_H
+#define KVE_REFERENCE_AGENT_SITE_LIBRARY_H
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AgentConfig.h"
+#include "ComplianceDocument.h"
+
+struct GatheredDocument {
+  std::string name;                           // the file name, "Name.xml"
+  std::optional<ComplianceDocument> content;  // none when it could not be read or parsed
+  std::string problem;                        // why, when there is no content
+};
+
+class SiteLibrary {
+ public:
+  explicit SiteLibrary(std::string dataDirectory);
+
+  // Reads the documents of every site afresh; a site without a folder has
+  // none. Returns one line per document that could not be used, naming it.
+  std::vector<std::string> Gather(const std::vector<SiteSubscription>& sites);
+
+  // The site's documents sorted by name; none for a site not gathered.
+  const std::vector<GatheredDocument>& Documents(const std::string& site) const;
+
+ private:
+  std::vector<GatheredDocument> GatherSite(const std::string& site) const;
+
+  std::string dataDirectory_;
+  std::map<std::string, std::vector<GatheredDocument>> sites_;
+};
+
+#endif
