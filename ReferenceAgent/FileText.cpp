@@ -79,6 +79,20 @@ void ForEachLine(const std::string& text,
   lines.ReceiveEnd();
 }
 
+void MakeDirectories(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
+      throw FileTextError("cannot make the folder " + prefix + ": " + SystemErrorText(errno));
+    }
+    if (slash == std::string::npos) break;
+  }
+  struct stat information;
+  if (stat(path.c_str(), &information) != 0 || !S_ISDIR(information.st_mode)) {
+    throw FileTextError(path + " is not a folder");
+  }
+}
+
 std::string SystemErrorText(int error) {
   char buffer[256];
   // The GNU form: the text may be a static string rather than the buffer.

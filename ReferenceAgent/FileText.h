@@ -27,6 +27,10 @@ std::string ReadRegularFile(const std::string& path, size_t maximumSize);
 void ForEachLine(const std::string& text,
                  const std::function<bool(size_t number, const std::string& line)>& visit);
 
+// Makes the folder at path exist, with the folders above it (mode 0755
+// before the file-creation mask). Throws FileTextError.
+void MakeDirectories(const std::string& path);
+
 // The strerror text for an errno value, in English whatever the locale.
 std::string SystemErrorText(int error);
 

@@ -1,0 +1,124 @@
+#include "AgentRun.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "AgentConfig.h"
+#include "AgentPaths.h"
+#include "ComplianceService.h"
+#include "Detach.h"
+#include "FileText.h"
+#include "PidFile.h"
+#include "Platform/Interrupts.h"
+#include "Platform/SystemPaths.h"
+#include "RequestServer.h"
+#include "RequestWatcher.h"
+
+namespace {
+
+// Notifications are the way requests are noticed; this slower look is for
+// what they can miss (a full notification queue, a directory replaced while
+// nobody watched).
+constexpr int kSlowPollMilliseconds = 2000;
+
+void Report(const std::string& line) { std::fprintf(stderr, "KVEAgent: %s\n", line.c_str()); }
+
+class StartFailure {
+ public:
+  explicit StartFailure(std::string why) : why_(std::move(why)) {}
+  const std::string& Why() const { return why_; }
+
+ private:
+  std::string why_;
+};
+
+// The stop signals, blocked in every thread (the worker threads inherit the
+// mask) and read from a descriptor by the main loop instead.
+MacintoshPlatform::FileDescriptor TakeStopSignals() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  // A helper program that ends early must not end the agent.
+  signal(SIGPIPE, SIG_IGN);
+  MacintoshPlatform::FileDescriptor descriptor(signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK));
+  if (!descriptor.IsOpen()) throw StartFailure("cannot take the stop signals: " + SystemErrorText(errno));
+  return descriptor;
+}
+
+// Waits for a notification, a stop signal or the slow poll; true on a stop.
+bool WaitForWork(const RequestWatcher& watcher, int stopSignals) {
+  pollfd waiting[] = {{watcher.Descriptor(), POLLIN, 0}, {stopSignals, POLLIN, 0}};
+  if (RetryOnInterrupt([&] { return poll(waiting, 2, kSlowPollMilliseconds); }) < 0) return false;
+  return (waiting[1].revents & POLLIN) != 0;
+}
+
+void Serve(RequestWatcher& watcher, RequestServer& server, int stopSignals) {
+  for (;;) {
+    try {
+      watcher.Refresh();
+    } catch (const RequestWatcherError& error) {
+      // The slow poll goes on and tries again.
+      Report(error.what());
+    }
+    server.ServeWaitingRequest();
+    if (WaitForWork(watcher, stopSignals)) return;
+    watcher.Drain();
+  }
+}
+
+int Run(std::optional<Detachment>& detachment) {
+  const MacintoshPlatform::FileDescriptor stopSignals = TakeStopSignals();
+  AgentConfig config;
+  try {
+    config = ReadAgentConfig(kAgentConfigFilePath);
+    MakeDirectories(kAgentResponseDirectoryPath);
+  } catch (const AgentConfigError& error) {
+    throw StartFailure(error.what());
+  } catch (const FileTextError& error) {
+    throw StartFailure(error.what());
+  }
+  std::optional<RequestWatcher> watcher;
+  try {
+    watcher.emplace(kAgentRequestDirectoryPath);
+  } catch (const RequestWatcherError& error) {
+    throw StartFailure(error.what());
+  }
+  std::optional<PidFile> pidFile;
+  try {
+    pidFile.emplace(kAgentPidFilePath);
+  } catch (const PidFileError& error) {
+    throw StartFailure(error.what());
+  }
+  ComplianceService service(config, kAgentDataDirectoryPath, Report);
+  RequestServer server(service, Report);
+  if (detachment) detachment->ReportReady();
+  Serve(*watcher, server, stopSignals.Get());
+  // Leaving this scope abandons the evaluation under way, then removes the
+  // pid file.
+  return 0;
+}
+
+}  // namespace
+
+int RunAgent(bool detach) {
+  // Whatever name the binary was started under, the process table shows the
+  // agent's.
+  prctl(PR_SET_NAME, kAgentProcessName);
+  std::optional<Detachment> detachment;
+  if (detach) detachment.emplace(Detachment::Detach());
+  try {
+    return Run(detachment);
+  } catch (const StartFailure& failure) {
+    Report(failure.Why());
+    return 1;
+  }
+}

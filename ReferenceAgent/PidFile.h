@@ -1,0 +1,33 @@
+// The agent's pid file: holds the running agent's process identifier and
+// is locked for as long as that agent runs, so that a second agent refuses
+// to start and a file left behind by one that died is simply taken over.
+#ifndef KVE_REFERENCE_AGENT_PID_FILE_H
+#define KVE_REFERENCE_AGENT_PID_FILE_H
+
+#include <string>
+
+#include "Files/Mac/FileDescriptor.h"
+#include "Text/DebuggableException.h"
+
+class PidFileError : public ExceptionPL {
+ public:
+  explicit PidFileError(const std::string& message) : ExceptionPL(message.c_str()) {}
+};
+
+class PidFile {
+ public:
+  // Creates the file (and its folder) if need be, locks it and writes this
+  // process's identifier and a line feed. Throws PidFileError, saying which
+  // process holds it when another one does.
+  explicit PidFile(std::string path);
+  PidFile(const PidFile&) = delete;
+  PidFile& operator=(const PidFile&) = delete;
+  // Removes the file, then gives up the lock.
+  ~PidFile();
+
+ private:
+  std::string path_;
+  MacintoshPlatform::FileDescriptor file_;
+};
+
+#endif
