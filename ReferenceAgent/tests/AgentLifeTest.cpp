@@ -1,0 +1,178 @@
+// The agent's own life, with requests written straight into its request
+// directory: how it copes with what it cannot read, with its directories
+// removed under it, with being stopped mid-evaluation and with being started
+// twice or through Pandrel's control script.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ComplianceService.h"
+#include "InstalledAgent.h"
+#include "Platform/SystemPaths.h"
+#include "TallicorRequestIO.h"
+#include "TallicorResponseIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ::testing::HasSubstr;
+
+const fs::path kRequestFile = fs::path(kAgentRequestDirectoryPath) / "request.xml";
+
+// The agent notices a request within milliseconds; this bound is far below
+// the tool's first second of waiting.
+constexpr auto kPromptly = std::chrono::milliseconds(500);
+
+// Moves bytes into place as the request, the way the tool does.
+void PlaceRequest(const std::string& bytes) {
+  const fs::path temporary = fs::path(kAgentRequestDirectoryPath) / "requestTemp.xml";
+  std::ofstream(temporary, std::ios::binary | std::ios::trunc) << bytes;
+  fs::rename(temporary, kRequestFile);
+}
+
+bool Taken() {
+  return Eventually([] { return !fs::exists(kRequestFile); }, kPromptly);
+}
+
+// Writes the request, waits for the agent to take it and reads its answer.
+TallicorResponse Exchange(const TallicorRequest& request) {
+  TallicorRequestIOWrite(request);
+  EXPECT_TRUE(Taken());
+  return TallicorResponseIORead();
+}
+
+std::string RequestText(const TallicorRequest& request) {
+  TallicorRequestIOWrite(request);
+  std::ostringstream text;
+  text << std::ifstream(kRequestFile, std::ios::binary).rdbuf();
+  fs::remove(kRequestFile);
+  return text.str();
+}
+
+void ExpectProgressError(const TallicorResponse& response, int32_t error) {
+  EXPECT_EQ(response.type, Progress);
+  EXPECT_EQ(response.progressState, 2);
+  EXPECT_EQ(response.progressError, error);
+}
+
+class AgentLifeTest : public ::testing::Test {
+ protected:
+  AgentLifeTest() {
+    installation_.WriteDocument(
+        "ComplianceDoc.xml",
+        "<ComplianceDocument>"
+        "<Item Designator=\"L-1\"><Description>root</Description><FileExists Path=\"/\"/></Item>"
+        "<Item Designator=\"L-2\"><Description>root</Description><FileExists Path=\"/\"/></Item>"
+        "</ComplianceDocument>");
+  }
+
+  AgentInstallation installation_;
+};
+
+TEST_F(AgentLifeTest, EveryCutShortRequestIsRemovedAndAnsweredAsUnreadable) {
+  RunningAgent agent;
+  ASSERT_TRUE(agent.Ready());
+  const std::string whole = RequestText(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0));
+  std::vector<std::string> requests;
+  for (size_t length = 0; length < whole.size(); ++length) requests.push_back(whole.substr(0, length));
+  requests.push_back("<KVETallicorResponse><ResponseType>Progress</ResponseType></KVETallicorResponse>");
+  requests.push_back(std::string("\0\xFF<<<&&&", 8));
+  for (const std::string& request : requests) {
+    SCOPED_TRACE(::testing::PrintToString(request));
+    PlaceRequest(request);
+    ASSERT_TRUE(Taken());
+    ExpectProgressError(TallicorResponseIORead(), kUnreadableRequest);
+  }
+  ExpectProgressError(Exchange(CreateComplianceRequestProgress()), kNotAvailableRightNow);
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
+  EXPECT_EQ(agent.Stop().exitStatus, 0);
+}
+
+TEST_F(AgentLifeTest, DirectoriesRemovedUnderTheAgentAreMadeAgainAndWatched) {
+  RunningAgent agent;
+  ASSERT_TRUE(agent.Ready());
+  for (const char* directory : {kAgentRequestDirectoryPath, kAgentResponseDirectoryPath}) {
+    fs::remove_all(directory);
+  }
+  EXPECT_TRUE(Eventually([] { return fs::is_directory(kAgentRequestDirectoryPath); }, kPromptly));
+  PlaceRequest(RequestText(CreateComplianceRequestProgress()));
+  EXPECT_TRUE(Taken()) << "the new directory is not watched";
+  ExpectProgressError(TallicorResponseIORead(), kNotAvailableRightNow);
+  EXPECT_EQ(agent.Stop().exitStatus, 0);
+}
+
+TEST_F(AgentLifeTest, StopsCleanlyInTheMiddleOfAnEvaluationAndStartsAgain) {
+  installation_.Configure(60000);  // the second item would be an hour away
+  {
+    RunningAgent agent;
+    ASSERT_TRUE(agent.Ready());
+    EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
+    TallicorResponse progress = Exchange(CreateComplianceRequestProgress());
+    for (int look = 0; look < 100 && progress.progressPercent == 0; ++look) {
+      progress = Exchange(CreateComplianceRequestProgress());
+    }
+    EXPECT_EQ(progress.progressState, 3);
+    EXPECT_EQ(progress.progressPercent, 50);
+
+    const auto stopping = std::chrono::steady_clock::now();
+    const ProgramOutput end = agent.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
+    EXPECT_EQ(end.exitStatus, 0);
+    EXPECT_EQ(end.err, "");
+    EXPECT_FALSE(fs::exists(kAgentPidFilePath));
+  }
+  RunningAgent again;
+  ASSERT_TRUE(again.Ready());
+  ExpectProgressError(Exchange(CreateComplianceRequestProgress()), kNotAvailableRightNow);
+  EXPECT_EQ(again.Stop().exitStatus, 0);
+}
+
+TEST_F(AgentLifeTest, ASecondAgentRefusesToStart) {
+  RunningAgent agent;
+  ASSERT_TRUE(agent.Ready());
+  const ProgramOutput second = RunProgram({AgentInstallation::Binary()});
+  EXPECT_EQ(second.exitStatus, 1);
+  EXPECT_EQ(second.err, "KVEAgent: an agent runs already (process " + std::to_string(agent.Pid()) + ")\n");
+  const ProgramOutput daemon = RunProgram({AgentInstallation::Binary(), "--daemon"});
+  EXPECT_EQ(daemon.exitStatus, 1);
+  EXPECT_THAT(daemon.err, HasSubstr("an agent runs already"));
+  EXPECT_EQ(RunProgram({AgentInstallation::Binary(), "--daemon", "x"}).err, "usage: KVEAgent [--daemon]\n");
+  EXPECT_EQ(agent.Stop().exitStatus, 0);
+}
+
+TEST_F(AgentLifeTest, PandrelsControlScriptStartsRestartsAndStopsIt) {
+  const auto pidFileContent = [] {
+    pid_t pid = 0;
+    std::ifstream(kAgentPidFilePath) >> pid;
+    return pid;
+  };
+  const auto processName = [](pid_t pid) {
+    std::string name;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+    return name;
+  };
+  ASSERT_EQ(RunProgram({CONTROL_SCRIPT_PATH, "-start"}).exitStatus, 0);
+  const pid_t first = pidFileContent();
+  EXPECT_EQ(processName(first), kAgentProcessName);
+  EXPECT_TRUE(fs::is_directory(kAgentResponseDirectoryPath)) << "ready means the spool is there";
+
+  ASSERT_EQ(RunProgram({CONTROL_SCRIPT_PATH, "-restart"}).exitStatus, 0);
+  const pid_t second = pidFileContent();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(processName(second), kAgentProcessName);
+  EXPECT_NE(processName(first), kAgentProcessName);
+
+  const ProgramOutput stop = RunProgram({CONTROL_SCRIPT_PATH, "-stop"});
+  EXPECT_EQ(stop.exitStatus, 0) << stop.err;
+  EXPECT_NE(processName(second), kAgentProcessName);
+  EXPECT_FALSE(fs::exists(kAgentPidFilePath));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Shows Tallicor and the reference agent at work, without root and without
+# touching a real agent: installs what is missing, builds both with a
+# sandbox root in build-demo/, installs the agent and a sample site there,
+# starts the agent, runs one compliance request and stops the agent again.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+build_dir=build-demo
+root_prefix="$PWD/$build_dir/sandbox"
+url='http://kve.example.com:52311/cgi-bin/gather.cgi?id=1'
+document=ComplianceDoc.xml
+
+step() { printf '\n==> %s\n' "$*"; }
+
+step "Installing what is missing"
+./scripts/install-deps
+
+step "Building Tallicor and the reference agent (sandbox root $root_prefix)"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKVE_ROOT_PREFIX="$root_prefix" -DKVE_BENCH=OFF >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target Tallicor ReferenceAgent
+
+step "Installing the agent and a sample site into the sandbox"
+cmake --install "$build_dir" --component kveagent
+cmake --install "$build_dir" --component kveagent-sample
+
+# Started and stopped the way Pandrel does it.
+control="$build_dir/Pandrel/libexec/pandrel/Pandrel.sh"
+stop_agent() { "$control" -stop || true; }
+trap stop_agent EXIT
+
+step "Starting the agent"
+"$control" -restart
+printf 'KVEAgent runs as process %s\n' "$(cat "$root_prefix/var/run/KVEAgent.pid")"
+
+step "Tallicor -c $url $document"
+# The tool prints the micro sign as the single Latin-1 byte; shown here in
+# the terminal's own encoding.
+"$build_dir/Tallicor/Tallicor" -c "$url" "$document" | LC_ALL=C sed 's/(\xb5s)/(µs)/'
+
+step "Stopping the agent"
+stop_agent
+trap - EXIT
+echo "Done. The sample site lies in $root_prefix/Library/Application Support/Velmar/KVE Agent."
