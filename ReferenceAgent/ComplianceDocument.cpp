@@ -3,6 +3,7 @@
 #include <regex.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <set>
 
 #include "XML/XMLTreeParserPL.h"
@@ -38,7 +39,152 @@ unsigned int RequireMode(const std::string& text) {
   return mode;
 }
 
+// How many nodes the compiled form of a pattern may grow to. The system's
+// compiler copies a repeated part once per repetition ("x+" becomes "xx*",
+// "x{2,5}" five copies), so nested repetitions grow it exponentially: a
+// short pattern could take all the memory there is.
+constexpr unsigned long kLargestCompiledPattern = 2000;
+constexpr size_t kLongestPattern = 1024;
+
+// A reader of extended regular expressions that only weighs them: the size
+// of a part is the sum of its pieces, times the copies each repetition of it
+// makes. It is told what is malformed by the compiler afterwards, so it only
+// has to get well-formed patterns right and end on every other one.
+class PatternWeigher {
+ public:
+  explicit PatternWeigher(const std::string& pattern) : pattern_(pattern) {}
+
+  unsigned long Weigh() {
+    unsigned long size = Alternatives();
+    // A stray ")" ends Alternatives early; what follows weighs too.
+    while (position_ < pattern_.size()) {
+      ++position_;
+      size = Add(size, Alternatives());
+    }
+    return size;
+  }
+
+ private:
+  static unsigned long Add(unsigned long a, unsigned long b) {
+    return std::min(a + b, kLargestCompiledPattern + 1);
+  }
+  static unsigned long Times(unsigned long a, unsigned long b) {
+    return b != 0 && a > (kLargestCompiledPattern + 1) / b ? kLargestCompiledPattern + 1
+                                                            : std::min(a * b, kLargestCompiledPattern + 1);
+  }
+
+  bool AtEnd() const { return position_ >= pattern_.size(); }
+  char Peek() const { return pattern_[position_]; }
+
+  unsigned long Alternatives() {
+    unsigned long size = Sequence();
+    while (!AtEnd() && Peek() == '|') {
+      ++position_;
+      size = Add(size, Sequence());
+    }
+    return size;
+  }
+
+  unsigned long Sequence() {
+    unsigned long size = 0;
+    while (!AtEnd() && Peek() != '|' && Peek() != ')') size = Add(size, Repeated(Atom()));
+    return size;
+  }
+
+  unsigned long Atom() {
+    const char c = pattern_[position_++];
+    if (c == '(') {
+      const unsigned long size = Alternatives();
+      if (!AtEnd()) ++position_;  // ")"
+      return size;
+    }
+    if (c == '[') {
+      SkipBracket();
+    } else if (c == '\\' && !AtEnd()) {
+      ++position_;
+    }
+    return 1;
+  }
+
+  // Past "]" of a bracket expression whose "[" has been read; "]" first
+  // (after an optional "^") is a member, and so is everything inside
+  // "[:", "[." and "[=" up to its closing pair.
+  void SkipBracket() {
+    if (!AtEnd() && Peek() == '^') ++position_;
+    if (!AtEnd() && Peek() == ']') ++position_;
+    while (!AtEnd() && Peek() != ']') {
+      if (Peek() == '[' && position_ + 1 < pattern_.size() &&
+          (pattern_[position_ + 1] == ':' || pattern_[position_ + 1] == '.' || pattern_[position_ + 1] == '=')) {
+        const std::string closing = std::string(1, pattern_[position_ + 1]) + "]";
+        const size_t end = pattern_.find(closing, position_ + 2);
+        position_ = end == std::string::npos ? pattern_.size() : end + 2;
+      } else {
+        ++position_;
+      }
+    }
+    if (!AtEnd()) ++position_;
+  }
+
+  unsigned long Repeated(unsigned long size) {
+    while (!AtEnd()) {
+      const char c = Peek();
+      if (c == '*' || c == '?') {
+        ++position_;
+      } else if (c == '+') {
+        ++position_;
+        size = Times(size, 2);
+      } else if (c == '{' && Bound() != 0) {
+        size = Times(size, bound_);
+      } else {
+        break;
+      }
+    }
+    return size;
+  }
+
+  // Reads "{n}", "{n,}" or "{n,m}" from "{" on and keeps the number of
+  // copies it makes in bound_; 0, reading nothing, for anything else.
+  unsigned long Bound() {
+    size_t end = position_ + 1;
+    const auto number = [&](unsigned long& value) {
+      const size_t start = end;
+      value = 0;
+      while (end < pattern_.size() && pattern_[end] >= '0' && pattern_[end] <= '9' && end - start < 6) {
+        value = value * 10 + static_cast<unsigned long>(pattern_[end++] - '0');
+      }
+      return end > start;
+    };
+    unsigned long low = 0, high = 0;
+    if (!number(low)) return bound_ = 0;
+    bool open = false;
+    if (end < pattern_.size() && pattern_[end] == ',') {
+      ++end;
+      open = !number(high);
+    } else {
+      high = low;
+    }
+    if (end >= pattern_.size() || pattern_[end] != '}') return bound_ = 0;
+    position_ = end + 1;
+    return bound_ = std::max<unsigned long>(1, open ? low + 1 : std::max(low, high));
+  }
+
+  const std::string& pattern_;
+  size_t position_ = 0;
+  unsigned long bound_ = 0;
+};
+
 std::string RequireRegularExpression(const std::string& pattern) {
+  if (pattern.size() > kLongestPattern) throw Refusal{"Pattern is longer than 1024 bytes"};
+  for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+    // A back-reference can make matching take exponential time.
+    if (pattern[i] == '\\' && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+      throw Refusal{"Pattern must not refer back to a group"};
+    }
+    if (pattern[i] == '\\') ++i;
+  }
+  if (PatternWeigher(pattern).Weigh() > kLargestCompiledPattern) {
+    throw Refusal{"Pattern repeats too much: its compiled form would be too large"};
+  }
   regex_t compiled;
   const int result = regcomp(&compiled, pattern.c_str(), REG_EXTENDED | REG_NOSUB);
   if (result != 0) {

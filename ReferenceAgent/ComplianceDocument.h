@@ -18,6 +18,8 @@
 //   FileOwner         Path User            Path is owned by User (name or number)
 //   FileContains      Path Pattern         a line of the regular file Path matches
 //                                          the POSIX extended regular expression
+//                                          (at most 1024 bytes, no back-references,
+//                                          repetitions that stay within bounds)
 //   KernelValue       Key Value            /proc/sys/Key holds Value (runs of blanks
 //                                          compare as one blank); Key is relative,
 //                                          such as net/ipv4/ip_forward

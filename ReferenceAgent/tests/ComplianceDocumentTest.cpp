@@ -105,6 +105,51 @@ TEST(ComplianceDocumentTest, RefusesWhatItCannotEvaluateSayingWhere) {
   }
 }
 
+// The system's compiler copies what a repetition repeats, so a short
+// pattern can ask for more memory than there is; matching with a
+// back-reference can take exponential time.
+TEST(ComplianceDocumentTest, PatternsTooCostlyToCompileOrMatchAreRefused) {
+  const auto check = [](const std::string& pattern) {
+    std::string escaped;
+    for (const char c : pattern) escaped += c == '"' ? std::string("&quot;") : c == '<' ? "&lt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return Document(Item("P", "<FileContains Path=\"/a\" Pattern=\"" + escaped + "\"/>"));
+  };
+  const struct {
+    std::string pattern;
+    const char* refusal;  // null: accepted
+  } cases[] = {
+      {"^([0-9]{1,3}\\.){3}[0-9]{1,3}$", nullptr},
+      {"^[[:blank:]]*PermitRootLogin[[:blank:]]+(no|prohibit-password)", nullptr},
+      {"[]|(+]{50}x", nullptr},
+      {"(a{40}){50}", nullptr},
+      {"a{2000}", nullptr},
+      {"x{3,}\\{99999}", nullptr},
+      {"a{2001}", "Pattern repeats too much"},
+      {"a{1,2001}", "Pattern repeats too much"},
+      {"(a{50}){50}", "Pattern repeats too much"},
+      {"d" + std::string(11, '+'), "Pattern repeats too much"},
+      {std::string(11, '(') + "a" + std::string(11, ')') + "+", nullptr},
+      {"(((((((((((a)+)+)+)+)+)+)+)+)+)+)+", "Pattern repeats too much"},
+      {"(a)\\1", "Pattern must not refer back to a group"},
+      {std::string(1025, 'a'), "Pattern is longer than 1024 bytes"},
+      {"a{2,1}", "Pattern is no regular expression"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(std::get<FileContainsCheck>(ParseComplianceDocument(check(c.pattern)).items[0].check).pattern,
+                c.pattern);
+      continue;
+    }
+    try {
+      ParseComplianceDocument(check(c.pattern));
+      ADD_FAILURE() << "accepted";
+    } catch (const ComplianceDocumentError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(c.refusal));
+    }
+  }
+}
+
 TEST(ComplianceDocumentTest, EveryCutShortDocumentIsRefused) {
   const std::string whole = kEveryCheck.substr(0, kEveryCheck.find_last_of('>') + 1);
   for (size_t length = 0; length < whole.size(); ++length) {

@@ -26,10 +26,9 @@ std::string ProcessName(pid_t pid) {
   return name;
 }
 
+// The bundle itself goes with the set-aside member.
 void RemoveInstalled() {
-  for (const char* path : {kAgentBundlePath, kAgentSupportDirectoryPath, kAgentPidFilePath}) {
-    fs::remove_all(path);
-  }
+  for (const char* path : {kAgentSupportDirectoryPath, kAgentPidFilePath}) fs::remove_all(path);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "ProgramRun.h"
+#include "testing/AgentInstallationSetAside.h"
+#include "testing/ProgramRun.h"
 
 // The site every test subscribes to.
 inline constexpr char kSiteURL[] = "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1";
@@ -20,7 +21,8 @@ inline constexpr char kSiteURL[] = "http://kve.example.com:52311/cgi-bin/gather.
 class AgentInstallation {
  public:
   // Ends an agent a crashed test left running and installs afresh, with the
-  // site subscribed and no documents.
+  // site subscribed and no documents. An installation that was there before
+  // is set aside meanwhile.
   AgentInstallation();
   AgentInstallation(const AgentInstallation&) = delete;
   AgentInstallation& operator=(const AgentInstallation&) = delete;
@@ -32,6 +34,9 @@ class AgentInstallation {
 
   static std::string Binary();
   static void EndLeftOverAgent();
+
+ private:
+  AgentInstallationSetAside setAside_;
 };
 
 class RunningAgent {

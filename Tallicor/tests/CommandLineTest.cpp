@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "testing/ProgramRun.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ComplianceSandbox.h"
-#include "ProgramRun.h"
+#include "testing/ProgramRun.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // Runs a program as a child process with its standard output and error
 // collected, for tests that check a program whole.
-#ifndef KVE_TALLICOR_TESTS_PROGRAM_RUN_H
-#define KVE_TALLICOR_TESTS_PROGRAM_RUN_H
+#ifndef KVE_TESTING_PROGRAM_RUN_H
+#define KVE_TESTING_PROGRAM_RUN_H
 
 #include <sys/types.h>
 
