@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "AgentConfig.h"
 #include "AgentPaths.h"
@@ -30,13 +31,9 @@ constexpr int kSlowPollMilliseconds = 2000;
 
 void Report(const std::string& line) { std::fprintf(stderr, "KVEAgent: %s\n", line.c_str()); }
 
-class StartFailure {
+class StartFailure : public ExceptionPL {
  public:
-  explicit StartFailure(std::string why) : why_(std::move(why)) {}
-  const std::string& Why() const { return why_; }
-
- private:
-  std::string why_;
+  explicit StartFailure(const std::string& why) : ExceptionPL(why.c_str()) {}
 };
 
 // The stop signals, blocked in every thread (the worker threads inherit the
@@ -75,33 +72,17 @@ void Serve(RequestWatcher& watcher, RequestServer& server, int stopSignals) {
   }
 }
 
+// Each step throws its own error class, all of them carrying the reason.
 int Run(std::optional<Detachment>& detachment) {
   const MacintoshPlatform::FileDescriptor stopSignals = TakeStopSignals();
-  AgentConfig config;
-  try {
-    config = ReadAgentConfig(kAgentConfigFilePath);
-    MakeDirectories(kAgentResponseDirectoryPath);
-  } catch (const AgentConfigError& error) {
-    throw StartFailure(error.what());
-  } catch (const FileTextError& error) {
-    throw StartFailure(error.what());
-  }
-  std::optional<RequestWatcher> watcher;
-  try {
-    watcher.emplace(kAgentRequestDirectoryPath);
-  } catch (const RequestWatcherError& error) {
-    throw StartFailure(error.what());
-  }
-  std::optional<PidFile> pidFile;
-  try {
-    pidFile.emplace(kAgentPidFilePath);
-  } catch (const PidFileError& error) {
-    throw StartFailure(error.what());
-  }
+  const AgentConfig config = ReadAgentConfig(kAgentConfigFilePath);
+  MakeDirectories(kAgentResponseDirectoryPath);
+  RequestWatcher watcher(kAgentRequestDirectoryPath);
+  const PidFile pidFile(kAgentPidFilePath);
   ComplianceService service(config, kAgentDataDirectoryPath, Report);
   RequestServer server(service, Report);
   if (detachment) detachment->ReportReady();
-  Serve(*watcher, server, stopSignals.Get());
+  Serve(watcher, server, stopSignals.Get());
   // Leaving this scope abandons the evaluation under way, then removes the
   // pid file.
   return 0;
@@ -117,8 +98,8 @@ int RunAgent(bool detach) {
   if (detach) detachment.emplace(Detachment::Detach());
   try {
     return Run(detachment);
-  } catch (const StartFailure& failure) {
-    Report(failure.Why());
+  } catch (const ExceptionPL& failure) {
+    Report(failure.what());
     return 1;
   }
 }
