@@ -5,8 +5,9 @@ include(GNUInstallDirs)
 find_program(KVE_GZIP gzip REQUIRED)
 find_program(KVE_MAN man)
 
-# kve_add_manual(<page source> COMPONENT <component>)
-# The section comes from the file name: Tallicor.1 goes to man1.
+# kve_add_manual(<page source> [COMPONENT <component>])
+# The section comes from the file name: Tallicor.1 goes to man1. Without a
+# component the page is only checked, not installed.
 function(kve_add_manual source)
   cmake_parse_arguments(ARG "" "COMPONENT" "" ${ARGN})
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -24,8 +25,10 @@ function(kve_add_manual source)
     VERBATIM)
   add_custom_target("manual-${page}" ALL DEPENDS "${compressed}")
   set_property(GLOBAL APPEND PROPERTY KVE_PACKAGED_TARGETS "manual-${page}")
-  install(FILES "${compressed}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}"
-          COMPONENT ${ARG_COMPONENT})
+  if(ARG_COMPONENT)
+    install(FILES "${compressed}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}"
+            COMPONENT ${ARG_COMPONENT})
+  endif()
 
   if(KVE_MAN)
     add_test(NAME "Manual.${page}.RendersWithoutWarnings"

@@ -65,14 +65,18 @@ runs as the systemd service kveagent.service.")
 
 foreach(component IN LISTS kve_packages)
   set(package "${kve_${component}_package}")
-  set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/${package}")
-  install(FILES "${kve_packaging_dir}/copyright" DESTINATION "${doc_dir}" COMPONENT ${component})
-  install(FILES "${PROJECT_BINARY_DIR}/packaging/changelog.gz" DESTINATION "${doc_dir}"
-          COMPONENT ${component})
-  if(EXISTS "${kve_packaging_dir}/${package}/lintian-overrides")
-    install(FILES "${kve_packaging_dir}/${package}/lintian-overrides"
-            DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-            RENAME "${package}" COMPONENT ${component})
+  # Packages are made for real installs only; a sandbox build installs the
+  # agent for its tests and demo and must put nothing outside the sandbox.
+  if(KVE_ROOT_PREFIX STREQUAL "")
+    set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/${package}")
+    install(FILES "${kve_packaging_dir}/copyright" DESTINATION "${doc_dir}" COMPONENT ${component})
+    install(FILES "${PROJECT_BINARY_DIR}/packaging/changelog.gz" DESTINATION "${doc_dir}"
+            COMPONENT ${component})
+    if(EXISTS "${kve_packaging_dir}/${package}/lintian-overrides")
+      install(FILES "${kve_packaging_dir}/${package}/lintian-overrides"
+              DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+              RENAME "${package}" COMPONENT ${component})
+    endif()
   endif()
 
   string(TOUPPER "${component}" upper)
