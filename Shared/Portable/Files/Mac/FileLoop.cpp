@@ -114,7 +114,8 @@ void FileLoop::Start(const FileLocation& directory, const char* pattern, bool /*
   if (!listing.IsOpen()) throw FSIteratorCreateError();
   while (const struct dirent* entry = listing.Next()) {
     entries_.push_back(
-        FSRef{EntryPath(path, entry->d_name), status.st_dev, entry->d_ino, DTTOIF(entry->d_type)});
+        FSRef{EntryPath(path, entry->d_name), status.st_dev, entry->d_ino,
+              static_cast<mode_t>(DTTOIF(entry->d_type))});
   }
   if (listing.Failed()) {
     entries_.clear();
