@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Files/FileErrors.h"
 #include "Platform/StringGlue.h"
+#include "testing/WildCardReference.h"
 
 namespace {
 
@@ -250,6 +253,43 @@ TEST(FileNameTest, WildcardMatching) {
   EXPECT_TRUE(FileName().MatchesWildCard("*"));
   EXPECT_TRUE(FileName().MatchesWildCard(""));
   EXPECT_FALSE(FileName().MatchesWildCard("?"));
+}
+
+// Every pattern of up to six bytes over "a", "b", "*", "?" against every name
+// of up to five units over "a", "b", "*": the same answers as the recursive
+// reading of the rules.
+TEST(FileNameTest, WildcardMatchingAgreesWithTheRecursiveReading) {
+  const auto all = [](const std::string& alphabet, size_t longest) {
+    std::vector<std::string> texts = {""};
+    for (size_t from = 0; from < texts.size(); ++from) {
+      if (texts[from].size() == longest) continue;
+      for (const char c : alphabet) texts.push_back(texts[from] + c);
+    }
+    return texts;
+  };
+  const std::vector<std::string> patterns = all("ab*?", 6);
+  for (const std::string& text : all("ab*", 5)) {
+    const FileName name = text.empty() ? FileName() : Name(text.c_str());
+    for (const std::string& pattern : patterns) {
+      const std::optional<bool> expected =
+          BacktrackingWildCardMatch(name.Units(), name.Length(), pattern.c_str(), 1u << 20);
+      ASSERT_TRUE(expected.has_value());
+      ASSERT_EQ(name.MatchesWildCard(pattern.c_str()), *expected) << pattern << " on " << text;
+    }
+  }
+}
+
+// A search that tries every way of spreading the name over the stars takes
+// time exponential in their number; these must answer at once.
+TEST(FileNameTest, WildcardMatchingWithManyStars) {
+  const FileName longest(std::string(255, 'a').c_str());
+  std::string stars;
+  for (int i = 0; i < 40; ++i) stars += "*a";
+  EXPECT_FALSE(longest.MatchesWildCard((stars + "*b").c_str()));
+  EXPECT_FALSE(longest.MatchesWildCard((stars + "?*?b*").c_str()));
+  EXPECT_TRUE(longest.MatchesWildCard((stars + "*").c_str()));
+  EXPECT_TRUE(longest.MatchesWildCard((stars + std::string(215, '?')).c_str()));
+  EXPECT_FALSE(longest.MatchesWildCard((stars + std::string(216, '?')).c_str()));
 }
 
 }  // namespace

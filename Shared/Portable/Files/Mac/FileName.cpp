@@ -72,28 +72,56 @@ bool HasExtensionUnits(const FileName& name, const Part& extension, bool ignoreC
          name.Units()[name.Length() - extension.length - 1] == u'.';
 }
 
-bool MatchUnits(const char16_t* name, uint32_t n, const char* pattern) {
-  for (;;) {
-    const int c = static_cast<signed char>(*pattern++);
-    if (n == 0) {
-      if (c == 0) return true;
-      if (c != '*') return false;  // a trailing "*" matches the empty rest
-      continue;
+// Wildcard matching as a table over (pattern position, name position),
+// filled from the end of the pattern backwards one row at a time: the result
+// of the plain recursive reading at every pair, in time proportional to the
+// pattern's length times the name's, where the recursion itself can take time
+// exponential in the number of stars.
+//
+// A row holds, for each name position i (0 to n), whether the rest of the
+// name from i matches the rest of the pattern from the row's position.
+class WildCardMatcher {
+ public:
+  WildCardMatcher(const char16_t* name, uint32_t n) : name_(name), n_(n) {}
+
+  bool Matches(const char* pattern) {
+    const size_t length = std::strlen(pattern);
+    // Past the pattern's end only the end of the name matches.
+    for (uint32_t i = 0; i <= n_; ++i) next_[i] = i == n_;
+    for (size_t p = length; p-- > 0;) {
+      FillRow(static_cast<signed char>(pattern[p]), p + 1 == length);
+      std::copy(row_, row_ + n_ + 1, next_);
     }
-    // The terminator ends the pattern before any unit is compared with it.
-    if (c != 0 && (c == '?' || c == *name)) {
-      ++name;
-      --n;
-      continue;
-    }
-    if (c != '*') return false;
-    if (*pattern == 0) return true;  // a final "*" takes all that is left
-    for (; n != 0; ++name, --n) {
-      if (MatchUnits(name, n, pattern)) return true;
-    }
-    return false;
+    return next_[0];
   }
-}
+
+ private:
+  // The row for a pattern byte c from the row after it (next_); last: c is
+  // the pattern's last byte.
+  void FillRow(int c, bool last) {
+    // At the end of the name a byte other than "*" fails; "*" matches nothing.
+    row_[n_] = c == '*' && next_[n_];
+    // Whether the rest of the pattern after c matches the name from some
+    // position j >= i with a unit left (j < n): what a "*" may skip to.
+    bool laterStart = false;
+    for (uint32_t i = n_; i-- > 0;) {
+      laterStart = laterStart || next_[i];
+      if (c == '?' || c == name_[i]) {
+        // Taken as that character first, a "*" meeting a "*" included.
+        row_[i] = next_[i + 1];
+      } else if (c == '*') {
+        row_[i] = last || laterStart;  // a final "*" takes all that is left
+      } else {
+        row_[i] = false;
+      }
+    }
+  }
+
+  const char16_t* name_;
+  uint32_t n_;
+  bool next_[FileName::kMaxLength + 1];
+  bool row_[FileName::kMaxLength + 1];
+};
 
 }  // namespace
 
@@ -206,7 +234,7 @@ FileName FileName::Concatenate(const FileName& other) const {
 }
 
 bool FileName::MatchesWildCard(const char* pattern) const {
-  return MatchUnits(units_, length_, pattern == nullptr ? "" : pattern);
+  return WildCardMatcher(units_, length_).Matches(pattern == nullptr ? "" : pattern);
 }
 
 VelmarFileType FileName::ExtensionType() const {
