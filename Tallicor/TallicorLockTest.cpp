@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "LockHolder.h"
 #include "Platform/SystemPaths.h"
 
 namespace fs = std::filesystem;
@@ -33,53 +34,6 @@ bool OtherProcessCanLock(const std::string& path) {
   waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-// Another process that takes the lock on a file and holds it until released
-// or killed.
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& path) {
-    int ready[2];
-    if (pipe(ready) != 0 || pipe(release_) != 0) std::abort();
-    child_ = fork();
-    if (child_ == 0) {
-      InterProcessLock lock(path.c_str());
-      const char answer = lock.Lock() ? 'y' : 'n';
-      (void)!write(ready[1], &answer, 1);
-      char byte;
-      (void)!read(release_[0], &byte, 1);
-      _exit(0);
-    }
-    close(ready[1]);
-    char answer = 'n';
-    holds_ = read(ready[0], &answer, 1) == 1 && answer == 'y';
-    close(ready[0]);
-  }
-  ~LockHolder() { Release(); }
-
-  bool Holds() const { return holds_; }
-  void Release() {
-    if (child_ > 0) (void)!write(release_[1], "x", 1);
-    Reap();
-  }
-  void Kill() {
-    if (child_ > 0) kill(child_, SIGKILL);
-    Reap();
-  }
-
- private:
-  void Reap() {
-    if (child_ <= 0) return;
-    waitpid(child_, nullptr, 0);
-    close(release_[0]);
-    close(release_[1]);
-    child_ = -1;
-  }
-
-  pid_t child_ = -1;
-  int release_[2] = {-1, -1};
-  bool holds_ = false;
-};
 
 class InterProcessLockTest : public ::testing::Test {
  protected:

@@ -8,69 +8,14 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "ComplianceSandbox.h"
+#include "EndToEnd.h"
 #include "testing/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> Names(const fs::path& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-// Waits until the condition holds, for at most five seconds.
-template <typename Condition>
-bool Eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-// The scripted agent, running one scenario until the test ends.
-class Agent {
- public:
-  explicit Agent(const std::string& scenario) : program_({AGENT_PATH, scenario}) {
-    const std::string comm = "/proc/" + std::to_string(program_.Pid()) + "/comm";
-    EXPECT_TRUE(Eventually([&] { return ReadBytes(comm) == std::string(kAgentProcessName) + "\n"; }))
-        << "the agent did not come up";
-  }
-
- private:
-  RunningProgram program_;
-};
-
-ProgramOutput RunTallicor(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {TALLICOR_PATH};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  return RunProgram(words);
-}
-
-const std::vector<std::string> kOpenArguments = {"-c", "http://site/gather?a=1&b=<2>", "Doc.xml",
-                                                  "3"};
-
-std::string OpenError(int code) {
-  return "COMPLIANCE_Open returned error: " + std::to_string(code) + ".\n";
-}
-
-// Runs (or takes) the program's output once and checks all of it.
-#define EXPECT_RUN(program, expectedOut, expectedStatus) \
-  do {                                                   \
-    const ProgramOutput run_ = (program);                \
-    EXPECT_EQ(run_.out, expectedOut);                    \
-    EXPECT_EQ(run_.err, "");                             \
-    EXPECT_EQ(run_.exitStatus, expectedStatus);          \
-  } while (false)
 
 class EndToEndTest : public ::testing::Test {
  protected:

@@ -18,6 +18,16 @@
 //   late-answer    takes the open request at once and answers it 5 s later;
 //                  then as zero-items
 //   request-root   answers the open request with a request document
+//   truncated      answers the open request first with a response cut off
+//                  in the middle, completed 1.5 s later; then as zero-items
+//   dies-taking-progress
+//                  takes the first progress request, starts writing its
+//                  answer and is killed before it is done
+//   stalls-on-progress
+//                  never takes a progress request
+#include <signal.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -31,6 +41,11 @@ namespace {
 
 constexpr unsigned int kPollMilliseconds = 10;
 constexpr unsigned int kLateAnswerMilliseconds = 5000;
+constexpr unsigned int kCompletionMilliseconds = 1500;
+
+const std::string kResponseFile = std::string(kAgentResponseDirectoryPath) + "/response.xml";
+const std::string kResponseTemporaryFile =
+    std::string(kAgentResponseDirectoryPath) + "/responseTemp.xml";
 
 TallicorResponse Finished() {
   TallicorResponse response(Progress);
@@ -59,7 +74,8 @@ class Agent {
   bool Knows() const {
     for (const char* known : {"results", "echo", "zero-items", "empty-item", "error-22",
                               "error-other", "never-take", "no-answer", "late-answer",
-                              "request-root"}) {
+                              "request-root", "truncated", "dies-taking-progress",
+                              "stalls-on-progress"}) {
       if (scenario_ == known) return true;
     }
     return false;
@@ -68,12 +84,18 @@ class Agent {
   [[noreturn]] void Serve() {
     for (;;) {
       TallicorRequest request = CreateComplianceRequestProgress();
-      if (scenario_ != "never-take" && TallicorRequestIORead(request)) Take(request);
+      if (scenario_ != "never-take" && TallicorRequestIORead(request) && Takes(request)) {
+        Take(request);
+      }
       MilliSecondSleep(kPollMilliseconds);
     }
   }
 
  private:
+  bool Takes(const TallicorRequest& request) const {
+    return request.type != Progress || scenario_ != "stalls-on-progress";
+  }
+
   // The response is in place before the request goes: the tool reads it as
   // soon as it sees the request gone.
   void Take(const TallicorRequest& request) {
@@ -82,6 +104,7 @@ class Agent {
         TakeOpen(request);
         return;
       case Progress:
+        if (scenario_ == "dies-taking-progress") DieTaking();
         Answer(ProgressAnswer());
         return;
       case Close:
@@ -101,6 +124,13 @@ class Agent {
     } else if (scenario_ == "request-root") {
       WriteRequestRootResponse();
       TallicorRequestIORelease();
+    } else if (scenario_ == "truncated") {
+      std::ofstream(kResponseFile, std::ios::binary | std::ios::trunc)
+          << "<?xml version=\"1.0\"?>\r\n<KVETallicorResponse Version=\"1.0\">\r\n"
+             "\t<ResponseType>Open</ResponseType>\r\n</KVETall";
+      TallicorRequestIORelease();
+      MilliSecondSleep(kCompletionMilliseconds);
+      TallicorResponseIOWrite(TallicorResponse(Open));
     } else {
       Answer(TallicorResponse(Open));
     }
@@ -130,7 +160,18 @@ class Agent {
     }
     if (scenario_ == "error-22") return Failed(-22);
     if (scenario_ == "error-other") return Failed(-37);
-    return Finished();  // zero-items, late-answer
+    return Finished();  // zero-items, late-answer, truncated
+  }
+
+  // The previous answer is gone and the request taken; half of the new
+  // answer is written when the agent is killed.
+  [[noreturn]] static void DieTaking() {
+    TallicorResponseIORelease();
+    TallicorRequestIORelease();
+    std::ofstream(kResponseTemporaryFile, std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\"?>\r\n<KVETallicorResponse Ver";
+    raise(SIGKILL);
+    std::abort();  // not reached
   }
 
   static void Answer(const TallicorResponse& response) {
@@ -140,8 +181,7 @@ class Agent {
 
   // A well-formed document under the wrong root, which the tool must refuse.
   static void WriteRequestRootResponse() {
-    const std::string path = std::string(kAgentResponseDirectoryPath) + "/response.xml";
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
+    std::ofstream(kResponseFile, std::ios::binary | std::ios::trunc)
         << "<?xml version=\"1.0\"?>\r\n<KVETallicorRequest Version=\"1.0\">\r\n"
            "\t<ResponseType>Open</ResponseType>\r\n</KVETallicorRequest>";
   }

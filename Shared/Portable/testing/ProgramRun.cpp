@@ -1,6 +1,7 @@
 #include "testing/ProgramRun.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,9 +20,25 @@ bool Drain(int fd, std::string& text) {
   return n > 0 || (n < 0 && errno == EINTR);
 }
 
+// In the child between fork and exec, so only async-signal-safe calls; false
+// when a condition could not be set.
+bool Impose(const ChildConditions& conditions) {
+  if (conditions.fileSizeLimit) {
+    // An ignored signal stays ignored across exec.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {*conditions.fileSizeLimit, *conditions.fileSizeLimit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  }
+  if (conditions.group && (setgroups(0, nullptr) != 0 || setgid(*conditions.group) != 0)) {
+    return false;
+  }
+  return !conditions.user || setuid(*conditions.user) == 0;
+}
+
 }  // namespace
 
-RunningProgram::RunningProgram(const std::vector<std::string>& words) {
+RunningProgram::RunningProgram(const std::vector<std::string>& words,
+                               const ChildConditions& conditions) {
   int out[2], err[2];
   // Close-on-exec, so that no other child keeps a stream open; dup2 clears
   // the flag on the child's own copies.
@@ -34,6 +51,7 @@ RunningProgram::RunningProgram(const std::vector<std::string>& words) {
   if (pid_ == 0) {
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    if (!Impose(conditions)) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -79,6 +97,7 @@ void RunningProgram::Kill() {
   if (pid_ > 0) kill(pid_, SIGKILL);
 }
 
-ProgramOutput RunProgram(const std::vector<std::string>& words) {
-  return RunningProgram(words).Wait();
+ProgramOutput RunProgram(const std::vector<std::string>& words,
+                         const ChildConditions& conditions) {
+  return RunningProgram(words, conditions).Wait();
 }

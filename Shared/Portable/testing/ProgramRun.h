@@ -3,8 +3,10 @@
 #ifndef KVE_TESTING_PROGRAM_RUN_H
 #define KVE_TESTING_PROGRAM_RUN_H
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,21 @@ struct ProgramOutput {
   int exitStatus = -1;  // -1 when the program did not exit by itself
 };
 
+// What the child is given besides its words: faults a test injects.
+struct ChildConditions {
+  // Runs as this user and its group, with no other groups (needs root).
+  std::optional<uid_t> user;
+  std::optional<gid_t> group;
+  // No file may grow beyond this many bytes; a write past it fails with
+  // EFBIG instead of raising SIGXFSZ, as on a full volume.
+  std::optional<rlim_t> fileSizeLimit;
+};
+
 class RunningProgram {
  public:
   // words[0] is the program's path; the others are its arguments.
-  explicit RunningProgram(const std::vector<std::string>& words);
+  explicit RunningProgram(const std::vector<std::string>& words,
+                          const ChildConditions& conditions = {});
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
   // Kills the program if it still runs.
@@ -34,6 +47,7 @@ class RunningProgram {
   int err_ = -1;
 };
 
-ProgramOutput RunProgram(const std::vector<std::string>& words);
+ProgramOutput RunProgram(const std::vector<std::string>& words,
+                         const ChildConditions& conditions = {});
 
 #endif

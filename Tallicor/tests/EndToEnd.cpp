@@ -1,0 +1,43 @@
+#include "EndToEnd.h"
+
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+std::set<std::string> Names(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+Agent::Agent(const std::string& scenario) : program_({AGENT_PATH, scenario}) {
+  const std::string comm = "/proc/" + std::to_string(program_.Pid()) + "/comm";
+  EXPECT_TRUE(Eventually([&] { return ReadBytes(comm) == std::string(kAgentProcessName) + "\n"; }))
+      << "the agent did not come up";
+}
+
+ProgramOutput RunTallicor(const std::vector<std::string>& arguments,
+                          const ChildConditions& conditions) {
+  std::vector<std::string> words = {TALLICOR_PATH};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return RunProgram(words, conditions);
+}
+
+const std::vector<std::string> kOpenArguments = {"-c", "http://site/gather?a=1&b=<2>", "Doc.xml",
+                                                  "3"};
+
+std::string OpenError(int code) {
+  return "COMPLIANCE_Open returned error: " + std::to_string(code) + ".\n";
+}

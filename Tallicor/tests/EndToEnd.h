@@ -1,0 +1,55 @@
+// What the whole-program tests share: the scripted agent as a running
+// process, runs of the tool, and checks of a run's output and of the agent's
+// directories.
+#ifndef KVE_TALLICOR_TESTS_END_TO_END_H
+#define KVE_TALLICOR_TESTS_END_TO_END_H
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ComplianceSandbox.h"
+#include "testing/ProgramRun.h"
+
+// The entries of a directory, by name.
+std::set<std::string> Names(const std::string& directory);
+
+// Waits until the condition holds, for at most five seconds.
+bool Eventually(const std::function<bool()>& condition);
+
+// The scripted agent, running one scenario until the object goes (or it
+// ends by itself, as some scenarios do).
+class Agent {
+ public:
+  explicit Agent(const std::string& scenario);
+
+  pid_t Pid() const { return program_.Pid(); }
+
+ private:
+  RunningProgram program_;
+};
+
+// The tool with these arguments, run to its end.
+ProgramOutput RunTallicor(const std::vector<std::string>& arguments,
+                          const ChildConditions& conditions = {});
+
+// An open request whose url needs escaping in the request document.
+extern const std::vector<std::string> kOpenArguments;
+
+// What the tool prints when the open failed with code.
+std::string OpenError(int code);
+
+// Runs (or takes) the program's output once and checks all of it.
+#define EXPECT_RUN(program, expectedOut, expectedStatus) \
+  do {                                                   \
+    const ProgramOutput run_ = (program);                \
+    EXPECT_EQ(run_.out, expectedOut);                    \
+    EXPECT_EQ(run_.err, "");                             \
+    EXPECT_EQ(run_.exitStatus, expectedStatus);          \
+  } while (false)
+
+#endif

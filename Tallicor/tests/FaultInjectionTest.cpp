@@ -1,0 +1,218 @@
+// Faults injected around whole runs of the tool and of the C library: an
+// agent that dies mid-exchange or answers with a cut-off document, a missing
+// response directory, a request directory the tool may not write, a volume
+// that fills up, a lock held elsewhere or left by a killed tool, and links
+// planted where the tool writes. Each run must end within its time budget
+// with its documented status, lose no request and touch nothing outside the
+// agent's directories.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "ComplianceSandbox.h"
+#include "EndToEnd.h"
+#include "LockHolder.h"
+#include "testing/ProgramRun.h"
+#include "testing/TemporaryDirectory.h"
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+using std::chrono::steady_clock;
+
+namespace {
+
+// One exchange waits at most this long for the agent; a run may take a few
+// seconds more to start and to end its processes.
+constexpr seconds kExchangeBudget(10);
+constexpr seconds kLeeway(5);
+
+const std::string kLockFile = kRequestDirectory + "/lockfile";
+
+// Conditions under which permission bits bind the tool: as root they do not,
+// so the tool then runs as "nobody". None when that is not possible here.
+std::optional<ChildConditions> BoundByPermissions() {
+  if (geteuid() != 0) return ChildConditions{};
+  const passwd* const nobody = getpwnam("nobody");
+  if (nobody == nullptr) return std::nullopt;
+  ChildConditions conditions;
+  conditions.user = nobody->pw_uid;
+  conditions.group = nobody->pw_gid;
+  // The sandbox must be open to that user: the tool has to find the agent
+  // installed before it gets to write anything.
+  if (RunProgram({"/usr/bin/test", "-r", kAgentVersionFilePath}, conditions).exitStatus != 0) {
+    return std::nullopt;
+  }
+  return conditions;
+}
+
+// Gives a path the permission bits for the life of the object.
+class ModeForAWhile {
+ public:
+  ModeForAWhile(const std::string& path, fs::perms mode)
+      : path_(path), before_(fs::status(path).permissions()) {
+    fs::permissions(path_, mode);
+  }
+  ModeForAWhile(const ModeForAWhile&) = delete;
+  ModeForAWhile& operator=(const ModeForAWhile&) = delete;
+  ~ModeForAWhile() { fs::permissions(path_, before_); }
+
+ private:
+  const std::string path_;
+  const fs::perms before_;
+};
+
+class FaultInjectionTest : public ::testing::Test {
+ protected:
+  ComplianceSandbox sandbox_;
+};
+
+TEST_F(FaultInjectionTest, AgentKilledMidExchangeThenTheStaleRequestIsHandled) {
+  {
+    const Agent agent("dies-taking-progress");
+    const auto start = steady_clock::now();
+    EXPECT_RUN(RunProgram({CLIENT_PATH, "http://site", "Doc.xml", "0"}),
+               "before open: -6 -8 -6\n"
+               "open: 0\n"
+               "open again: -15\n"
+               "progress: state -7, error 0\n"  // taken, and then no answer came
+               "close: -3\n"                    // no agent left to take it
+               "after close: -8 -6\n",
+               0);
+    EXPECT_LT(steady_clock::now() - start, 2 * kExchangeBudget + kLeeway);
+  }
+  // The close request was not lost: it waits for the agent, and keeps new
+  // requests out until the agent has handled it.
+  EXPECT_EQ(Names(kRequestDirectory), (std::set<std::string>{"lockfile", "request.xml"}));
+  {
+    const Agent notTaking("never-take");
+    EXPECT_RUN(RunTallicor({"-d"}), OpenError(-5), 1);
+  }
+  const Agent restarted("zero-items");
+  ASSERT_TRUE(Eventually([] { return !fs::exists(kRequestFile); }));
+  EXPECT_RUN(RunTallicor({"-d"}), "COMPLIANCE_ResultCount is 0.\n", 0);
+  EXPECT_EQ(Names(kRequestDirectory), std::set<std::string>{"lockfile"});
+}
+
+TEST_F(FaultInjectionTest, TruncatedResponseCompletedLater) {
+  const Agent agent("truncated");
+  const auto start = steady_clock::now();
+  EXPECT_RUN(RunTallicor({"-d"}), "COMPLIANCE_ResultCount is 0.\n", 0);
+  // Refused at the first look (1 s), read at the second (3 s); then one
+  // second each for progress and close.
+  EXPECT_GE(steady_clock::now() - start, seconds(5));
+}
+
+TEST_F(FaultInjectionTest, ResponseDirectoryMissing) {
+  fs::remove_all(kResponseDirectory);
+  const Agent agent("no-answer");  // takes the request; there is nowhere to answer
+  const auto start = steady_clock::now();
+  EXPECT_RUN(RunTallicor(kOpenArguments), OpenError(-7), 1);
+  EXPECT_LT(steady_clock::now() - start, kExchangeBudget + kLeeway);
+  // The directory is the agent's to make, never the tool's.
+  EXPECT_FALSE(fs::exists(kResponseDirectory));
+  EXPECT_EQ(Names(kRequestDirectory), std::set<std::string>{"lockfile"});
+}
+
+TEST_F(FaultInjectionTest, RequestDirectoryNotWritable) {
+  const std::optional<ChildConditions> bound = BoundByPermissions();
+  if (!bound) GTEST_SKIP() << "no user here for whom permission bits count can reach the sandbox";
+  const Agent agent("never-take");
+  // The lock file is there and open to everyone; only new entries cannot be made.
+  WriteBytes(kLockFile, "");
+  fs::permissions(kLockFile, fs::perms(0666));
+  {
+    const ModeForAWhile readOnly(kRequestDirectory, fs::perms(0555));
+    EXPECT_RUN(RunTallicor(kOpenArguments, *bound), OpenError(-17), 1);
+  }
+  EXPECT_EQ(Names(kRequestDirectory), std::set<std::string>{"lockfile"});
+}
+
+TEST_F(FaultInjectionTest, VolumeFullWhileWritingTheRequest) {
+  {
+    const Agent agent("never-take");
+    ChildConditions full;
+    full.fileSizeLimit = 64;  // the request document needs about 200 bytes
+    EXPECT_RUN(RunTallicor(kOpenArguments, full), OpenError(-17), 1);
+    // Neither a partial request in place nor a temporary file left behind.
+    EXPECT_EQ(Names(kRequestDirectory), std::set<std::string>{"lockfile"});
+  }
+  // With room again, the same request goes through.
+  const Agent answering("zero-items");
+  EXPECT_RUN(RunTallicor(kOpenArguments), "COMPLIANCE_ResultCount is 0.\n", 0);
+}
+
+TEST_F(FaultInjectionTest, LockHeldByAnotherProcess) {
+  const Agent agent("zero-items");
+  {
+    const LockHolder other(kLockFile);
+    ASSERT_TRUE(other.Holds());
+    const auto start = steady_clock::now();
+    EXPECT_RUN(RunTallicor({"-d"}), OpenError(-6), 1);
+    EXPECT_LT(steady_clock::now() - start, kLeeway);  // refused, not waited for
+    EXPECT_EQ(LockHolderOf(kLockFile), other.Pid());
+    EXPECT_EQ(Names(kRequestDirectory), std::set<std::string>{"lockfile"});
+  }
+  EXPECT_RUN(RunTallicor({"-d"}), "COMPLIANCE_ResultCount is 0.\n", 0);
+}
+
+TEST_F(FaultInjectionTest, ToolKilledWhileHoldingTheLock) {
+  {
+    const Agent agent("stalls-on-progress");
+    RunningProgram tool({TALLICOR_PATH, "-d"});
+    // Opened, and waiting for its progress request to be taken.
+    ASSERT_TRUE(Eventually(
+        [] { return ReadBytes(kRequestFile).find(">Progress<") != std::string::npos; }));
+    ASSERT_EQ(LockHolderOf(kLockFile), tool.Pid());
+    tool.Kill();
+    tool.Wait();
+    // The lock went with the process; its request stays for the agent.
+    EXPECT_EQ(LockHolderOf(kLockFile), 0);
+    EXPECT_RUN(RunTallicor({"-d"}), OpenError(-5), 1);
+  }
+  const Agent restarted("zero-items");
+  ASSERT_TRUE(Eventually([] { return !fs::exists(kRequestFile); }));
+  EXPECT_RUN(RunTallicor({"-d"}), "COMPLIANCE_ResultCount is 0.\n", 0);
+}
+
+// A link planted in the request directory under a name the tool uses, to a
+// file outside, present or not: the tool refuses the request, and the file
+// outside is neither created, nor changed, nor locked.
+TEST_F(FaultInjectionTest, PlantedLinksAreNeverFollowed) {
+  const Agent agent("zero-items");  // would answer any request that got through
+  const struct {
+    const char* name;
+    std::string status;
+    std::set<std::string> left;  // what the request directory holds afterwards
+  } cases[] = {
+      {"lockfile", OpenError(-6), {"lockfile"}},
+      {"request.xml", OpenError(-5), {"lockfile", "request.xml"}},
+      // The link is taken out of the way; nothing is written through it.
+      {"requestTemp.xml", OpenError(-17), {"lockfile"}},
+  };
+  for (const auto& c : cases) {
+    for (const bool present : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (present ? " to a file" : " to nothing"));
+      sandbox_.Reset();
+      const TemporaryDirectory outside;
+      const std::string target = outside / "target";
+      if (present) WriteBytes(target, "outside\n");
+      ASSERT_EQ(symlink(target.c_str(), (kRequestDirectory + "/" + c.name).c_str()), 0);
+
+      EXPECT_RUN(RunTallicor(kOpenArguments), c.status, 1);
+      EXPECT_EQ(Names(kRequestDirectory), c.left);
+      EXPECT_EQ(fs::exists(target), present);
+      if (present) {
+        EXPECT_EQ(ReadBytes(target), "outside\n");
+      }
+    }
+  }
+}
+
+}  // namespace
