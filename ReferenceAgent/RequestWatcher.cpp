@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "FileText.h"
 #include "Platform/Interrupts.h"
@@ -28,8 +29,26 @@ RequestWatcher::RequestWatcher(std::string directory)
 
 void RequestWatcher::Drain() {
   alignas(inotify_event) char events[4096];
-  while (RetryOnInterrupt([&] { return read(notifications_.Get(), events, sizeof events); }) > 0) {
+  for (;;) {
+    const ssize_t length =
+        RetryOnInterrupt([&] { return read(notifications_.Get(), events, sizeof events); });
+    if (length <= 0) return;
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
+      inotify_event event;
+      std::memcpy(&event, events + at, sizeof event);
+      NoteEnded(event.wd, event.mask);
+      at += static_cast<ssize_t>(sizeof event + event.len);
+    }
   }
+}
+
+void RequestWatcher::NoteEnded(int watch, uint32_t mask) {
+  if (watch != watch_ || (mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) == 0) return;
+  // The directory went, or the kernel ended the watch: the next Refresh makes
+  // a new one even when a directory of the same device and inode number is
+  // there, as a directory made again in its place often is.
+  if ((mask & IN_IGNORED) == 0) inotify_rm_watch(notifications_.Get(), watch_);
+  watch_ = -1;
 }
 
 void RequestWatcher::Refresh() {

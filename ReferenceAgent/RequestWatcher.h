@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 #include "Files/Mac/FileDescriptor.h"
@@ -24,7 +25,8 @@ class RequestWatcher {
 
   // Readable when there are notifications to drain.
   int Descriptor() const { return notifications_.Get(); }
-  // Reads every notification waiting, without blocking.
+  // Reads every notification waiting, without blocking, and notes when the
+  // watched directory went or its watch ended.
   void Drain();
   // Makes the directory exist again if it went, and watches the one that is
   // there now. Throws RequestWatcherError when it cannot; a later call tries
@@ -32,6 +34,8 @@ class RequestWatcher {
   void Refresh();
 
  private:
+  void NoteEnded(int watch, uint32_t mask);
+
   std::string directory_;
   MacintoshPlatform::FileDescriptor notifications_;
   int watch_ = -1;

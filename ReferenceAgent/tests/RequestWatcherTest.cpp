@@ -61,4 +61,25 @@ TEST(RequestWatcherTest, WakesForARequestAndForTheDirectoryGoingAndWatchesItsSuc
   EXPECT_TRUE(Notified(watcher));
 }
 
+// Another process may make the directory again before the agent looks; the
+// new one often gets the old one's inode number, which must not pass for the
+// old, no longer watched directory.
+TEST(RequestWatcherTest, WatchesADirectoryMadeAgainByAnotherProcess) {
+  const TemporaryDirectory root;
+  const std::string directory = root / "RequestDir";
+  RequestWatcher watcher(directory);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(directory);
+    fs::create_directory(directory);
+    ASSERT_TRUE(Notified(watcher));
+    watcher.Drain();
+    watcher.Refresh();
+    Arrive(directory);
+    EXPECT_TRUE(Notified(watcher)) << "the directory made again is watched";
+    watcher.Drain();
+    fs::remove(directory + "/request.xml");
+  }
+}
+
 }  // namespace
