@@ -48,7 +48,10 @@ TallicorResponse Exchange(const TallicorRequest& request) {
   return TallicorResponseIORead();
 }
 
+// The bytes the tool would write for the request; only while no agent runs,
+// or the agent may take the request before it is read back.
 std::string RequestText(const TallicorRequest& request) {
+  fs::create_directories(kAgentRequestDirectoryPath);
   TallicorRequestIOWrite(request);
   std::ostringstream text;
   text << std::ifstream(kRequestFile, std::ios::binary).rdbuf();
@@ -77,9 +80,10 @@ class AgentLifeTest : public ::testing::Test {
 };
 
 TEST_F(AgentLifeTest, EveryCutShortRequestIsRemovedAndAnsweredAsUnreadable) {
+  // Written out before the agent starts: a running agent would take it.
+  const std::string whole = RequestText(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0));
   RunningAgent agent;
   ASSERT_TRUE(agent.Ready());
-  const std::string whole = RequestText(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0));
   std::vector<std::string> requests;
   for (size_t length = 0; length < whole.size(); ++length) requests.push_back(whole.substr(0, length));
   requests.push_back("<KVETallicorResponse><ResponseType>Progress</ResponseType></KVETallicorResponse>");
@@ -96,13 +100,14 @@ TEST_F(AgentLifeTest, EveryCutShortRequestIsRemovedAndAnsweredAsUnreadable) {
 }
 
 TEST_F(AgentLifeTest, DirectoriesRemovedUnderTheAgentAreMadeAgainAndWatched) {
+  const std::string progress = RequestText(CreateComplianceRequestProgress());
   RunningAgent agent;
   ASSERT_TRUE(agent.Ready());
   for (const char* directory : {kAgentRequestDirectoryPath, kAgentResponseDirectoryPath}) {
     fs::remove_all(directory);
   }
   EXPECT_TRUE(Eventually([] { return fs::is_directory(kAgentRequestDirectoryPath); }, kPromptly));
-  PlaceRequest(RequestText(CreateComplianceRequestProgress()));
+  PlaceRequest(progress);
   EXPECT_TRUE(Taken()) << "the new directory is not watched";
   ExpectProgressError(TallicorResponseIORead(), kNotAvailableRightNow);
   EXPECT_EQ(agent.Stop().exitStatus, 0);
