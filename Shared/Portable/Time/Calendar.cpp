@@ -87,6 +87,7 @@ void DateRecord::SetAbsoluteDay(uint32_t absoluteDay) {
 }
 
 ::DayOfWeek DateRecord::DayOfWeek() const {
-  // Day 0, 0000-01-01, was a Saturday.
-  return static_cast<::DayOfWeek>((AbsoluteDay() + 6) % 7);
+  // Day 0, 0000-01-01, was a Saturday. Reducing first keeps the sum clear
+  // of the top of the 32-bit day count.
+  return static_cast<::DayOfWeek>((AbsoluteDay() % 7 + Saturday) % 7);
 }

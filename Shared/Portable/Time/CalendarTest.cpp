@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,65 @@ TEST(CalendarTest, YearOfBracketsEveryDayUpToTheTopOfTheDayCount) {
   last.SetAbsoluteDay(0xFFFFFFFFu);
   EXPECT_EQ(last + 1, DateRecord(1, January, 0));
   EXPECT_EQ(DateRecord(1, January, 0) - 1, last);
+}
+
+// The C library's date and weekday for an absolute day number: gmtime of its
+// midnight, which a 64-bit time reaches for every 32-bit day number.
+std::string ReferenceDate(uint32_t d) {
+  const time_t midnight = (static_cast<time_t>(d) - k1970) * 86400;
+  tm t{};
+  if (gmtime_r(&midnight, &t) == nullptr) return "gmtime failed";
+  return std::to_string(static_cast<long long>(t.tm_year) + 1900) + "-" +
+         std::to_string(t.tm_mon + 1) + "-" + std::to_string(t.tm_mday) + " " +
+         std::to_string(t.tm_wday);
+}
+
+std::string OurDate(uint32_t d) {
+  DateRecord date;
+  date.SetAbsoluteDay(d);
+  return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" +
+         std::to_string(date.day) + " " + std::to_string(date.DayOfWeek());
+}
+
+TEST(CalendarTest, TheLastDayNumbersFallOnTheirWeekdays) {
+  struct Case {
+    uint32_t day;
+    DateRecord date;
+    DayOfWeek weekday;
+  } cases[] = {
+      {4294967295u, {19, January, 11759221}, Tuesday},
+      {4294967294u, {18, January, 11759221}, Monday},
+      {4294967290u, {14, January, 11759221}, Thursday},
+      {4294967289u, {13, January, 11759221}, Wednesday},
+      {0, {1, January, 0}, Saturday},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.day);
+    DateRecord date;
+    date.SetAbsoluteDay(c.day);
+    EXPECT_EQ(date, c.date);
+    EXPECT_EQ(date.DayOfWeek(), c.weekday);
+    EXPECT_EQ(c.date.DayOfWeek(), c.weekday);
+  }
+}
+
+// Date and weekday against the C library over the whole 32-bit day count:
+// both ends and random points between them (seeded, so a failure repeats).
+TEST(CalendarTest, EveryPartOfTheDayCountAgreesWithTheCLibrary) {
+  constexpr uint32_t kEachEnd = 20000;
+  std::vector<uint32_t> days;
+  for (uint32_t i = 0; i < kEachEnd; ++i) {
+    days.push_back(i);
+    days.push_back(0xFFFFFFFFu - i);
+  }
+  std::mt19937 random(19);
+  std::uniform_int_distribution<uint32_t> anyDay(0, 0xFFFFFFFFu);
+  for (int i = 0; i < 100000; ++i) days.push_back(anyDay(random));
+  for (const uint32_t d : days) {
+    const std::string ours = OurDate(d);
+    const std::string reference = ReferenceDate(d);
+    if (ours != reference) FAIL() << "day " << d << ": " << ours << ", C library " << reference;
+  }
 }
 
 TEST(CalendarTest, YearsAndDayNumbers) {
