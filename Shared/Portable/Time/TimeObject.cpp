@@ -5,26 +5,38 @@
 namespace {
 
 constexpr long long kDay = TimeOfDay::kSecondsPerDay;
+constexpr long long kMicrosecondsPerSecond = 1000000;
+
+struct DividedDown {
+  long long quotient;
+  long long rest;
+};
+
+// n = quotient * d + rest with 0 <= rest < d (d > 0): the quotient is rounded
+// toward minus infinity, where the built-in division truncates toward zero.
+DividedDown DivideDown(long long n, long long d) {
+  DividedDown result{n / d, n % d};
+  if (result.rest < 0) {
+    result.quotient -= 1;
+    result.rest += d;
+  }
+  return result;
+}
 
 }  // namespace
 
 TimeObject::TimeObject(Instant instant, TimeZone z) {
-  *this += instant.Microseconds() / 1000000;
+  // Rounded down, so that a moment before 1970 shows the second it falls in.
+  *this += DivideDown(instant.Microseconds(), kMicrosecondsPerSecond).quotient;
   SetTimeZone(z);
 }
 
 TimeObject& TimeObject::operator+=(long long seconds) {
-  // seconds = days * 86400 + rest, days rounded toward minus infinity, so
-  // that 0 <= rest < 86400; |days| < 2^47.
-  long long days = seconds / kDay;
-  long long rest = seconds % kDay;
-  if (rest < 0) {
-    days -= 1;
-    rest += kDay;
-  }
+  // |days| < 2^47.
+  const DividedDown days = DivideDown(seconds, kDay);
   // Day numbers are 32-bit: the modular step is the signed one.
-  date += static_cast<unsigned>(days);
-  const auto r = static_cast<unsigned>(rest);
+  date += static_cast<unsigned>(days.quotient);
+  const auto r = static_cast<unsigned>(days.rest);
   if (time.SecondOfDay() + r < kDay) {
     time += r;
   } else {

@@ -16,7 +16,7 @@ struct TimeObject {
   // 1970-01-01 00:00:00 in zone 0.
   TimeObject() = default;
   TimeObject(const DateRecord& d, const TimeOfDay& t, TimeZone z) : date(d), time(t), zone(z) {}
-  // The instant's whole seconds (truncated toward zero) shown in zone z.
+  // The second the instant falls in (whole seconds rounded down) shown in zone z.
   TimeObject(Instant instant, TimeZone z);
 
   // Moves the moment by a signed number of seconds; the zone stays.

@@ -129,12 +129,40 @@ TEST(TimeObjectTest, OneMomentInTwoZonesIsEqual) {
 
   const TimeObject epoch(Instant(0), TimeZone(-18000));
   EXPECT_EQ(Show(epoch), "1969-12-31 19:0:0 -18000");
-  // Whole seconds, truncated toward zero.
-  EXPECT_EQ(Show(TimeObject(Instant(-999999), TimeZone())), "1970-1-1 0:0:0 0");
-  EXPECT_EQ(Show(TimeObject(Instant(1999999), TimeZone())), "1970-1-1 0:0:1 0");
   EXPECT_FALSE(TimeObject({31, April, 2000}, {0, 0, 0}, TimeZone()).Valid());
   EXPECT_FALSE(TimeObject({30, April, 2000}, {24, 0, 0}, TimeZone()).Valid());
   EXPECT_TRUE(TimeObject().Valid());
+}
+
+// A moment shows the second it falls in, before 1970 as after: the whole
+// seconds are rounded down, never toward zero.
+TEST(TimeObjectTest, AnInstantShowsTheSecondItFallsIn) {
+  struct Case {
+    int64_t microseconds;
+    int32_t zone;
+    const char* shown;
+  } cases[] = {
+      {-1, 0, "1969-12-31 23:59:59 0"},
+      {-999999, 0, "1969-12-31 23:59:59 0"},
+      {-1000000, 0, "1969-12-31 23:59:59 0"},
+      {-1000001, 0, "1969-12-31 23:59:58 0"},
+      {-86400000001LL, 0, "1969-12-30 23:59:59 0"},
+      {-1, 3600, "1970-1-1 0:59:59 3600"},
+      {0, 0, "1970-1-1 0:0:0 0"},
+      {999999, 0, "1970-1-1 0:0:0 0"},
+      {1999999, 0, "1970-1-1 0:0:1 0"},
+      {-62167219200000000LL, 0, "0-1-1 0:0:0 0"},
+      {-62167219199000001LL, 0, "0-1-1 0:0:0 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.microseconds);
+    EXPECT_EQ(Show(TimeObject(Instant(c.microseconds), TimeZone(c.zone))), c.shown);
+  }
+  EXPECT_EQ(MakeString(TimeToText(Instant(-1), TimeZone())), "Wed, 31 Dec 1969 23:59:59 +0000");
+  // The ends of the instant's range take no undefined step.
+  EXPECT_EQ(Show(TimeObject(Instant(INT64_MIN), TimeZone())),
+            Show(TimeObject() + (INT64_MIN / 1000000 - 1)));
+  EXPECT_EQ(Show(TimeObject(Instant(INT64_MAX), TimeZone())), Show(TimeObject() + INT64_MAX / 1000000));
 }
 
 TEST(ZonedTimeOfDayTest, ConvertsAndComparesAcrossZones) {
