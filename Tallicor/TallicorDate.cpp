@@ -75,6 +75,6 @@ std::string TallicorDateStringNow() { return TallicorDateString(TallicorDateNow(
 
 TallicorDate TallicorDateParser(const char* text) {
   TimeObject t = TextToTime(ConstData(text));
-  t.SetTimeZone(TimeZone());
+  t.SetTimeZoneWithinCalendar(TimeZone());
   return FromTimeObject(t);
 }

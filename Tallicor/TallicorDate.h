@@ -24,7 +24,7 @@ TallicorDate TallicorDateNow();
 std::string TallicorDateString(const TallicorDate& date);
 std::string TallicorDateStringNow();
 // The moment a time text names (see TextToTime), in UTC. The time reader's
-// failures pass through.
+// failures pass through; a moment before 0000-01-01 00:00:00 UTC is NoSuchDate.
 TallicorDate TallicorDateParser(const char* text);
 
 #endif

@@ -58,6 +58,26 @@ TEST(TallicorDateTest, ReadsTimeTextsIntoUTC) {
   EXPECT_THROW(TallicorDateParser(nullptr), ParsingFailure);
 }
 
+TEST(TallicorDateTest, AMomentBeforeTheCalendarsFirstDayIsRefused) {
+  struct Case {
+    const char* text;
+    const char* fields;  // "" for NoSuchDate
+  } cases[] = {
+      {"01 Jan 0000 00:30:00 +0100", ""},
+      {"01 Jan 0000 00:59:59 +0100", ""},
+      {"01 Jan 0000 01:00:00 +0100", "0-1-1 0:0:0"},
+      {"01 Jan 0000 00:30:00 -0100", "0-1-1 1:30:0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (*c.fields == '\0') {
+      EXPECT_THROW(TallicorDateParser(c.text), NoSuchDate);
+    } else {
+      EXPECT_EQ(Fields(TallicorDateParser(c.text)), c.fields);
+    }
+  }
+}
+
 TEST(TallicorDateTest, TheTextReadsBackAsTheSameMoment) {
   const TallicorDate dates[] = {
       {1, 1, 1970, 0, 0, 0}, {2, 29, 2000, 23, 59, 59}, {12, 31, 2099, 12, 0, 1}};

@@ -6,6 +6,8 @@ namespace {
 
 constexpr long long kDay = TimeOfDay::kSecondsPerDay;
 constexpr long long kMicrosecondsPerSecond = 1000000;
+// Every 32-bit day number names a date.
+constexpr long long kDaysInCalendar = 1LL << 32;
 
 struct DividedDown {
   long long quotient;
@@ -49,6 +51,13 @@ TimeObject& TimeObject::operator+=(long long seconds) {
 void TimeObject::SetTimeZone(TimeZone z) {
   *this += static_cast<long long>(z.SecondsEast()) - zone.SecondsEast();
   zone = z;
+}
+
+void TimeObject::SetTimeZoneWithinCalendar(TimeZone z) {
+  const long long shown = static_cast<long long>(date.AbsoluteDay()) * kDay + time.SecondOfDay() +
+                          z.SecondsEast() - zone.SecondsEast();
+  if (shown < 0 || shown >= kDaysInCalendar * kDay) throw NoSuchDate();
+  SetTimeZone(z);
 }
 
 int64_t TimeObject::operator-(const TimeObject& other) const {

@@ -21,8 +21,13 @@ struct TimeObject {
 
   // Moves the moment by a signed number of seconds; the zone stays.
   TimeObject& operator+=(long long seconds);
-  // The same moment shown in zone z.
+  // The same moment shown in zone z. Like all day arithmetic it wraps around
+  // the ends of the day count.
   void SetTimeZone(TimeZone z);
+  // The same, but a moment that would show before 0000-01-01 00:00:00 or
+  // after the count's last day throws NoSuchDate instead of wrapping: for
+  // readers, to whom a date eleven million years off is no answer.
+  void SetTimeZoneWithinCalendar(TimeZone z);
 
   bool Valid() const { return date.Valid() && time.Valid(); }
 

@@ -111,7 +111,7 @@ TimeObject TextToTime(ConstData text, TimeZone zone) {
   ParseTime(text, a);
   if (!a.ZoneSet()) return TimeObject(a.Date(), a.Time(), zone);
   TimeObject t(a.Date(), a.Time(), a.Zone());
-  t.SetTimeZone(zone);
+  t.SetTimeZoneWithinCalendar(zone);
   return t;
 }
 

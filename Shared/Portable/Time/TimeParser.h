@@ -10,7 +10,8 @@
 //   ParsingFailure   a word, numeral or character the language does not
 //                    have, or tokens the grammar does not accept
 //   StackFull        more than six numbers pending
-//   NoSuchDate       a day the month does not have
+//   NoSuchDate       a day the month does not have, or a moment that the
+//                    asked-for zone would show before 0000-01-01
 //   NoSuchTimeOfDay  hour 24 or more, minute or second 60 or more
 //   WrongDayOfWeek   a day name that the date does not fall on
 //   NoTimeZone       no zone, where one is required
@@ -59,8 +60,9 @@ class TimeParser : public TimeLexemeAcceptor {
 
 // A full date and time with its zone; NoTimeZone when the text has none.
 TimeObject TextToTime(ConstData text);
-// With a zone in the text, that moment shown in zone; without one, the date
-// and time taken as local time in zone.
+// With a zone in the text, that moment shown in zone (NoSuchDate when it
+// would show before the calendar's first day); without one, the date and time
+// taken as local time in zone.
 TimeObject TextToTime(ConstData text, TimeZone zone);
 // A date, with or without a day name.
 DateRecord TextToDate(ConstData text);

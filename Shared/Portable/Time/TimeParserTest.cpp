@@ -128,6 +128,38 @@ TEST(TimeParserTest, ADefaultZoneStandsInForAMissingOne) {
   EXPECT_EQ(Failure([&] { TextToTime(ConstData("01 Jan 2000 25:00"), east); }), "NoSuchTimeOfDay");
 }
 
+// Day numbers are unsigned from 0000-01-01 on: a zone that moves a moment
+// before that day must not wrap it around to the year 11,759,221.
+TEST(TimeParserTest, AMomentShownBeforeTheCalendarsFirstDayIsRefused) {
+  struct Case {
+    const char* text;
+    int32_t zone;  // seconds east of the zone asked for
+    const char* time;  // or the failure
+  } cases[] = {
+      {"01 Jan 0000 00:30 +0100", 0, "NoSuchDate"},
+      {"01 Jan 0000 00:30:00 +0100", 0, "NoSuchDate"},
+      {"01 Jan 0000 00:30 +0100", -3600, "NoSuchDate"},
+      {"03 Jan 0000 00:00 +9999", 0, "NoSuchDate"},
+      {"01 Jan 0000 00:00:00 +0000", -1, "NoSuchDate"},
+      {"01 Jan 0000 01:00 +0100", 0, "Sat, 01 Jan 0000 00:00:00 +0000"},
+      {"01 Jan 0000 00:30 +0100", 3600, "Sat, 01 Jan 0000 00:30:00 +0100"},
+      {"01 Jan 0000 00:30 -0100", 0, "Sat, 01 Jan 0000 01:30:00 +0000"},
+      {"31 Dec 9999 23:30 +0100", 0, "Fri, 31 Dec 9999 22:30:00 +0000"},
+      // Without a zone in the text nothing moves.
+      {"01 Jan 0000 00:30", -3600, "Sat, 01 Jan 0000 00:30:00 -0100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.zone));
+    std::string shown;
+    const std::string failure =
+        Failure([&] { shown = Show(TextToTime(ConstData(c.text), TimeZone(c.zone))); });
+    EXPECT_EQ(failure.empty() ? shown : failure, c.time);
+  }
+  // In its own zone the moment is on the calendar.
+  EXPECT_EQ(Show(TextToTime(ConstData("01 Jan 0000 00:30 +0100"))),
+            "Sat, 01 Jan 0000 00:30:00 +0100");
+}
+
 TEST(TimeParserTest, ReadsDatesAlone) {
   EXPECT_EQ(TextToDate(ConstData("Thu, 01 Jan 1970")), DateRecord(1, January, 1970));
   EXPECT_EQ(TextToDate(ConstData("1 jan 70")), DateRecord(1, January, 1970));
