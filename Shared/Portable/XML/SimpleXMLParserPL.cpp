@@ -55,41 +55,73 @@ void SimpleXMLParserPL::Parse(const char* bytes, unsigned length) {
   if (length == 0) return;
   const Byte* p = reinterpret_cast<const Byte*>(bytes);
   const Byte* const end = p + length;
-  while (p != end) {
-    switch (state_) {
-      case InText:
-        p = TextRun(p, end);
-        break;
-      case InTextEntity:
-      case InAttributeEntity:
-        p = EntityRun(p, end);
-        break;
-      case InTagName:
-        p = TagNameRun(p, end);
-        break;
-      case InEndTagName:
-        p = EndTagNameRun(p, end);
-        break;
-      case InTagAttributes:
-        p = TagAttributesByte(p);
-        break;
-      case InAttributeName:
-        p = AttributeNameRun(p, end);
-        break;
-      case BeforeAttributeValue:
-        p = BeforeAttributeValueRun(p, end);
-        break;
-      case InAttributeValue:
-        p = AttributeValueRun(p, end);
-        break;
-      case InComment:
-        p = CommentRun(p, end);
-        break;
-      case InCData:
-        p = CDataByte(p);
-        break;
-    }
+  while (p != end) p = processingInstruction_ ? ProcessingInstructionByte(p) : Step(p, end);
+}
+
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::Step(const Byte* p, const Byte* end) {
+  switch (state_) {
+    case InText:
+      p = TextRun(p, end);
+      break;
+    case InTextEntity:
+    case InAttributeEntity:
+      p = EntityRun(p, end);
+      break;
+    case InTagName:
+      p = TagNameRun(p, end);
+      break;
+    case InEndTagName:
+      p = EndTagNameRun(p, end);
+      break;
+    case InTagAttributes:
+      p = TagAttributesByte(p);
+      break;
+    case InAttributeName:
+      p = AttributeNameRun(p, end);
+      break;
+    case BeforeAttributeValue:
+      p = BeforeAttributeValueRun(p, end);
+      break;
+    case InAttributeValue:
+      p = AttributeValueRun(p, end);
+      break;
+    case InComment:
+      p = CommentRun(p, end);
+      break;
+    case InCData:
+      p = CDataByte(p);
+      break;
   }
+  return p;
+}
+
+// Byte by byte, as only a "?>" ends the instruction, in whatever state of its
+// pairs it comes; instructions are few and short.
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::ProcessingInstructionByte(const Byte* p) {
+  const Byte c = *p;
+  if (c == '>' && instructionLastByte_ == '?') {
+    EndProcessingInstruction();
+    return p + 1;
+  }
+  instructionLastByte_ = c;
+  if (c == '>' && (state_ == InTagName || state_ == InTagAttributes)) {
+    // Any other '>' separates like a space; inside a pair it is data.
+    static constexpr Byte kSpace = ' ';
+    Step(&kSpace, &kSpace + 1);
+    return p + 1;
+  }
+  return Step(p, p + 1);
+}
+
+void SimpleXMLParserPL::EndProcessingInstruction() {
+  currentByte_ = '>';
+  // The '?' of the "?>" belongs to no name.
+  if (state_ == InTagName && name_.size() > 1 && name_.back() == '?') name_.pop_back();
+  // A pair still open when the instruction ends is no pair: only those
+  // completed are reported, so its counting exit action is skipped.
+  state_ = InTagAttributes;
+  processingInstruction_ = false;
+  TransitionState(InText);
 }
 
 const SimpleXMLParserPL::Byte* SimpleXMLParserPL::TextRun(const Byte* p, const Byte* end) {
@@ -124,6 +156,10 @@ const SimpleXMLParserPL::Byte* SimpleXMLParserPL::Take(const Byte* p, State next
 
 void SimpleXMLParserPL::TagNameByte(Byte c) {
   currentByte_ = c;
+  if (c == '?' && name_.empty()) {
+    processingInstruction_ = true;
+    instructionLastByte_ = 0;  // the opening '?' does not close it
+  }
   if (IsSpace(c)) {
     if (!name_.empty()) TransitionState(InTagAttributes);
     return;
@@ -260,6 +296,7 @@ void SimpleXMLParserPL::TransitionState(State next) {
       name_.clear();
       attributeCount_ = 0;
       emptyElementTag_ = false;
+      processingInstruction_ = false;
       break;
     case InTagAttributes:
       PrepareAttributeSlot();

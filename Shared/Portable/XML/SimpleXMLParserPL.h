@@ -6,7 +6,9 @@
 // input that is not well formed simply gives other events. It reads what the
 // library's own writer produces: elements and empty-element tags, attributes
 // in either quote, the references &lt; &gt; &amp; &quot; and &#xHH; up to 255,
-// comments, CDATA sections and processing instructions.
+// comments, CDATA sections and processing instructions. A processing
+// instruction ends at its "?>" whatever it holds; the name="value" pairs in it
+// are reported as attributes, anything else in it is passed over.
 //
 // Character data arrives in pieces (the text before a reference, the decoded
 // reference alone, the text after it, each CDATA section alone); handlers
@@ -89,6 +91,11 @@ class SimpleXMLParserPL : public XMLHandler {
   const Byte* AttributeValueRun(const Byte* p, const Byte* end);
   const Byte* CommentRun(const Byte* p, const Byte* end);
   const Byte* CDataByte(const Byte* p);
+  // One step of the current state over the bytes from p to end.
+  const Byte* Step(const Byte* p, const Byte* end);
+  // Inside a processing instruction: the byte at p, watching for its "?>".
+  const Byte* ProcessingInstructionByte(const Byte* p);
+  void EndProcessingInstruction();
 
   // Makes the byte at p the current one, goes to next and returns p + 1.
   const Byte* Take(const Byte* p, State next);
@@ -116,6 +123,9 @@ class SimpleXMLParserPL : public XMLHandler {
   XMLHandler* handler_;
   // A '/' directly before the '>' of a start tag: the element ends there too.
   bool emptyElementTag_ = false;
+  // In a tag whose name began with '?': it ends at its "?>" and nowhere else.
+  bool processingInstruction_ = false;
+  Byte instructionLastByte_ = 0;
 };
 
 #endif

@@ -1,5 +1,10 @@
+#include <expat.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -145,7 +150,30 @@ TEST(SimpleXMLParserPLTest, ReportsProcessingInstructionsWithTheirMark) {
   ExpectCases({
       {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r/>",
        {"?xml version=1.0 encoding=UTF-8", "'\r\n'", "<r", "</r"}},
-      {"<?pi?>", {"?pi?"}},
+      {"<?pi?>", {"?pi"}},
+      {"<?pi ?>", {"?pi"}},
+      {"<?pi a=\"1\" b='2'?>", {"?pi a=1 b=2"}},
+      {"<r><?a?b c=\"1\"?></r>", {"<r", "?a?b c=1", "</r"}},
+      {"<?" "?>", {"?"}},  // apart, as "??>" would read as a trigraph
+  });
+}
+
+// Only its "?>" ends an instruction, whatever lies before it: markup after it
+// is read as markup, and only completed name="value" pairs are reported.
+TEST(SimpleXMLParserPLTest, AProcessingInstructionEndsAtItsClosingMarkOnly) {
+  ExpectCases({
+      {"<r><?pi data?><a x=\"1\">t</a></r>", {"<r", "?pi", "<a x=1", "'t'", "</a", "</r"}},
+      {"<r><?pi data?>x</r>", {"<r", "?pi", "'x'", "</r"}},
+      {"<r><?pi a=\"1\" data?>x</r>", {"<r", "?pi a=1", "'x'", "</r"}},
+      {"<?pi a=\"x>y\" b=\"?\"?>", {"?pi a=x>y b=?"}},
+      {"<?pi a=\"x?>y\"?>z<", {"?pi", "'y\"?>z'"}},
+      {"<?pi a=\"&lt;&x?>t<", {"?pi", "'t'"}},
+      {"<?pi a=?>t<", {"?pi", "'t'"}},
+      {"<?pi a>b?>t<", {"?pi", "'t'"}},
+      {"<?pi>a=\"1\"?>", {"?pi a=1"}},
+      {"<?pi a=\"1\"/>?>", {"?pi a=1"}},
+      {"<?pi a=\"1\"? b=\"2\"?>", {"?pi a=1 b=2"}},
+      {"<?pi <a> </a> ?><b/>", {"?pi", "<b", "</b"}},
   });
 }
 
@@ -195,5 +223,357 @@ TEST(SimpleXMLParserPLTest, ADerivedParserReceivesItsOwnEvents) {
   parser.Parse(nullptr, 0);
   EXPECT_EQ(parser.starts, 2);
 }
+
+// The parser against expat, a conforming parser, over generated documents of
+// the subset it reads: elements and empty-element tags, attributes in either
+// quote, the four references and &#xHH; below 128, comments, CDATA sections,
+// processing instructions and the declaration. Both logs are brought to one
+// form first, for the differences the parser has by design: character data
+// in pieces and with its line ends as written, text outside the root
+// reported, white space kept at the end of an end tag's name, the leading
+// '?' of an instruction's name, and an instruction's text reported only as
+// its name="value" pairs.
+namespace against_expat {
+
+// Joins pieces of character data, drops text outside the root and writes
+// every event down as EventLog does.
+class NormalLog {
+ public:
+  void Start(const std::string& name, const std::vector<std::string>& attributes) {
+    Flush();
+    std::string event = "<" + name;
+    for (size_t i = 0; i + 1 < attributes.size(); i += 2) {
+      event += " " + attributes[i] + "=" + attributes[i + 1];
+    }
+    events_.push_back(event);
+    ++depth_;
+  }
+  void End(const std::string& name) {
+    Flush();
+    events_.push_back("</" + name);
+    --depth_;
+  }
+  void Text(const std::string& text) {
+    if (depth_ > 0) text_ += text;
+  }
+  void Instruction(const std::string& event) {
+    Flush();
+    events_.push_back(event);
+  }
+  Events Finish() {
+    Flush();
+    return events_;
+  }
+
+ private:
+  void Flush() {
+    if (!text_.empty()) events_.push_back("'" + text_ + "'");
+    text_.clear();
+  }
+
+  Events events_;
+  std::string text_;
+  int depth_ = 0;
+};
+
+// Line ends as a conforming parser hands them on: CR LF and a lone CR are LF.
+std::string NormalLineEnds(const std::string& text) {
+  std::string normal;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      normal += text[i];
+    } else {
+      normal += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return normal;
+}
+
+class OurLog : public XMLHandler {
+ public:
+  void StartElement(const std::string& name, const AttributePointers& attributes) override {
+    std::vector<std::string> listed;
+    for (const Attribute* attribute : attributes) {
+      listed.push_back(attribute->first);
+      listed.push_back(attribute->second);
+    }
+    log.Start(name, listed);
+  }
+  void EndElement(const std::string& name) override {
+    log.End(name.substr(0, name.find_last_not_of(" \t\r\n") + 1));
+  }
+  void Characters(const std::string& text) override { log.Text(text); }
+  void DoProcessingInstructionElement(const std::string& name,
+                                      const AttributePointers& attributes) override {
+    std::string event = name;
+    for (const Attribute* attribute : attributes) {
+      event += " " + attribute->first + "=" + attribute->second;
+    }
+    log.Instruction(event);
+  }
+
+  NormalLog log;
+};
+
+// name="value" pairs with either quote, apart by white space; false for
+// any other text.
+bool ReadPairs(const std::string& data, std::string& listed) {
+  size_t at = 0;
+  const auto skipSpace = [&] {
+    while (at < data.size() && std::strchr(" \t\r\n", data[at]) != nullptr) ++at;
+  };
+  skipSpace();
+  while (at < data.size()) {
+    const size_t equals = data.find('=', at);
+    if (equals == std::string::npos || equals + 1 >= data.size()) return false;
+    const std::string name = data.substr(at, equals - at);
+    if (name.empty() || name.find_first_of(" \t\r\n\"'") != std::string::npos) return false;
+    const char quote = data[equals + 1];
+    if (quote != '"' && quote != '\'') return false;
+    const size_t close = data.find(quote, equals + 2);
+    if (close == std::string::npos) return false;
+    listed += " " + name + "=" + data.substr(equals + 2, close - equals - 2);
+    at = close + 1;
+    if (at < data.size() && std::strchr(" \t\r\n", data[at]) == nullptr) return false;
+    skipSpace();
+  }
+  return true;
+}
+
+struct ExpatLog {
+  NormalLog log;
+
+  static void OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+    std::vector<std::string> listed;
+    for (const XML_Char** a = attributes; *a != nullptr; ++a) listed.emplace_back(*a);
+    static_cast<ExpatLog*>(self)->log.Start(name, listed);
+  }
+  static void OnEnd(void* self, const XML_Char* name) { static_cast<ExpatLog*>(self)->log.End(name); }
+  static void OnText(void* self, const XML_Char* text, int length) {
+    static_cast<ExpatLog*>(self)->log.Text(std::string(text, static_cast<size_t>(length)));
+  }
+  static void OnInstruction(void* self, const XML_Char* target, const XML_Char* data) {
+    std::string pairs;
+    const bool arePairs = ReadPairs(data, pairs);
+    static_cast<ExpatLog*>(self)->log.Instruction("?" + std::string(target) +
+                                                  (arePairs ? pairs : ""));
+  }
+  static void OnDeclaration(void* self, const XML_Char* version, const XML_Char* encoding,
+                            int standalone) {
+    std::string event = "?xml";
+    if (version != nullptr) event += std::string(" version=") + version;
+    if (encoding != nullptr) event += std::string(" encoding=") + encoding;
+    if (standalone >= 0) event += standalone == 1 ? " standalone=yes" : " standalone=no";
+    static_cast<ExpatLog*>(self)->log.Instruction(event);
+  }
+};
+
+// The events expat reports for a document, or a failure naming its error.
+Events ExpatEvents(const std::string& document) {
+  struct ParserDeleter {
+    void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
+  };
+  const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
+  ExpatLog log;
+  XML_SetUserData(parser.get(), &log);
+  XML_SetElementHandler(parser.get(), ExpatLog::OnStart, ExpatLog::OnEnd);
+  XML_SetCharacterDataHandler(parser.get(), ExpatLog::OnText);
+  XML_SetProcessingInstructionHandler(parser.get(), ExpatLog::OnInstruction);
+  XML_SetXmlDeclHandler(parser.get(), ExpatLog::OnDeclaration);
+  if (XML_Parse(parser.get(), document.data(), static_cast<int>(document.size()), 1) !=
+      XML_STATUS_OK) {
+    return {std::string("expat: ") + XML_ErrorString(XML_GetErrorCode(parser.get()))};
+  }
+  Events events = log.log.Finish();
+  return events;
+}
+
+Events OurEvents(const std::vector<ConstData>& pieces) {
+  OurLog log;
+  SimpleXMLParserPL parser(log);
+  for (const ConstData piece : pieces) parser.Parse(piece.Chars(), piece.Length());
+  Events events = log.log.Finish();
+  for (std::string& event : events) {
+    if (event[0] == '\'') event = NormalLineEnds(event);
+  }
+  return events;
+}
+
+// Well-formed documents of the subset, from a seeded generator.
+class DocumentMaker {
+ public:
+  explicit DocumentMaker(uint32_t seed) : random_(seed) {}
+
+  std::string Document() {
+    std::string document;
+    if (Chance(2)) {
+      document += "<?xml version=\"1.0\"";
+      if (Chance(2)) document += " encoding=\"UTF-8\"";
+      if (Chance(3)) document += " standalone=\"yes\"";
+      document += "?>";
+    }
+    document += Miscellany();
+    document += Element(0);
+    document += Miscellany();
+    return document;
+  }
+
+ private:
+  bool Chance(uint32_t oneIn) { return random_() % oneIn == 0; }
+  template <size_t n>
+  const char* Pick(const char* const (&choices)[n]) {
+    return choices[random_() % n];
+  }
+
+  std::string Space() { return Pick({" ", " ", "\n", "\t", "\r\n", "  "}); }
+
+  // Comments, instructions and white space, as may stand around the root.
+  std::string Miscellany() {
+    std::string text;
+    for (uint32_t i = random_() % 3; i > 0; --i) {
+      text += Pick({"\n", "\r\n", " "});
+      text += Chance(2) ? Comment() : Instruction();
+    }
+    return text + Pick({"", "\n", "\r\n"});
+  }
+
+  std::string Comment() {
+    std::string text = "<!--";
+    for (uint32_t i = random_() % 4; i > 0; --i) text += Pick({" c ", "-x", "<a>", "&amp;", "\n", "?>"});
+    return text + "-->";
+  }
+
+  std::string Instruction() {
+    std::string text = std::string("<?") + Pick({"pi", "app-x", "t.1", "\xc3\xa9t"});
+    if (Chance(2)) {
+      const char* const names[] = {"a", "b-c", "d.e"};
+      for (uint32_t i = 0, n = random_() % 4; i < n; ++i) {
+        const char quote = Chance(2) ? '"' : '\'';
+        text += Space() + names[i] + "=" + quote +
+                Pick({"", "1", "x y", ">", "/", "\xc3\xa9"}) + quote;
+      }
+    } else if (Chance(2)) {
+      text += Space() + Pick({"data", "some data", "a>b", "x ? y", "<a x=1>", "'q'"});
+    }
+    return text + (Chance(3) ? Space() : "") + "?>";
+  }
+
+  std::string Name() { return Pick({"a", "b", "item", "my-tag", "x_1", "n.s", "ns:el", "\xc3\xa9l"}); }
+
+  std::string Reference() {
+    return Pick({"&lt;", "&gt;", "&amp;", "&quot;", "&#x41;", "&#x4a;", "&#x3C;", "&#xa;", "&#x9;",
+                 "&#x0041;", "&#x7e;"});
+  }
+
+  std::string AttributeValue(char quote) {
+    std::string value;
+    for (uint32_t i = random_() % 4; i > 0; --i) {
+      if (Chance(3)) {
+        value += Reference();
+      } else {
+        value += Pick({"v", "1.0", " ", ">", "\xc3\xa9", "/", "?", "-"});
+        if (Chance(4)) value += quote == '"' ? '\'' : '"';
+      }
+    }
+    return value;
+  }
+
+  std::string StartTag(const std::string& name, bool empty) {
+    std::string tag = "<" + name;
+    std::vector<const char*> names = {"x", "y", "id", "my-attr", "v.1"};
+    std::shuffle(names.begin(), names.end(), random_);
+    for (uint32_t i = 0, n = random_() % 4; i < n; ++i) {
+      const char quote = Chance(2) ? '"' : '\'';
+      tag += Space() + names[i] + "=" + quote + AttributeValue(quote) + quote;
+    }
+    if (Chance(4)) tag += Space();
+    return tag + (empty ? "/>" : ">");
+  }
+
+  std::string Text() {
+    std::string text;
+    for (uint32_t i = random_() % 4; i > 0; --i) {
+      text += Chance(4) ? Reference()
+                        : Pick({"hello", " ", "\n", "\r\n", "\t", ">", "'", "\"", "\xc3\xa9",
+                                "x-y", "?"});
+    }
+    return text;
+  }
+
+  std::string CData() {
+    std::string content;
+    for (uint32_t i = random_() % 4; i > 0; --i) {
+      content += Pick({"x<y", "&amp;", "]", "]>", "a", "\r\n", "<!-- -->"});
+    }
+    // "]]>" would end the section early.
+    for (size_t at; (at = content.find("]]>")) != std::string::npos;) content.erase(at, 3);
+    return "<![CDATA[" + content + "]]>";
+  }
+
+  std::string Element(int depth) {
+    const std::string name = Name();
+    if (Chance(5)) return StartTag(name, true);
+    std::string element = StartTag(name, false);
+    for (uint32_t i = random_() % (depth < 4 ? 5 : 2); i > 0; --i) {
+      switch (random_() % 6) {
+        case 0:
+        case 1:
+          if (depth < 4) element += Element(depth + 1);
+          break;
+        case 2:
+          element += Comment();
+          break;
+        case 3:
+          element += CData();
+          break;
+        case 4:
+          element += Instruction();
+          break;
+        default:
+          break;
+      }
+      element += Text();
+    }
+    return element + "</" + name + (Chance(4) ? Space() : "") + ">";
+  }
+
+  std::mt19937 random_;
+};
+
+// Whole, in runs of a few sizes, and cut at random places.
+std::vector<std::vector<ConstData>> SomeChunkings(ConstData document, std::mt19937& random) {
+  std::vector<std::vector<ConstData>> chunkings = {{document}};
+  for (const uint32_t size : {1u, 2u, 3u, 7u, 64u}) {
+    std::vector<ConstData> pieces;
+    for (uint32_t at = 0; at < document.Length(); at += size) pieces.push_back(document.Slice(at, size));
+    chunkings.push_back(pieces);
+  }
+  std::vector<ConstData> pieces;
+  for (uint32_t at = 0; at < document.Length();) {
+    const uint32_t size = 1 + random() % 40;
+    pieces.push_back(document.Slice(at, size));
+    at += size;
+  }
+  chunkings.push_back(pieces);
+  return chunkings;
+}
+
+TEST(SimpleXMLParserPLTest, AgreesWithExpatOverGeneratedDocuments) {
+  DocumentMaker maker(20261213);
+  std::mt19937 cuts(7);
+  for (int i = 0; i < 1500; ++i) {
+    const std::string document = maker.Document();
+    SCOPED_TRACE(document);
+    const Events expected = ExpatEvents(document);
+    ASSERT_TRUE(expected.empty() || expected[0].rfind("expat: ", 0) != 0) << expected[0];
+    for (const std::vector<ConstData>& pieces : SomeChunkings(ConstData(document), cuts)) {
+      SCOPED_TRACE(pieces.size());
+      ASSERT_EQ(OurEvents(pieces), expected);
+    }
+  }
+}
+
+}  // namespace against_expat
 
 }  // namespace
