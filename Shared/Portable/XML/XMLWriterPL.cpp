@@ -75,6 +75,9 @@ StringPL InvalidXMLElementName::FormatErrorMessage(ConstData elementName) {
 InvalidXMLAttributeName::InvalidXMLAttributeName(ConstData elementName, ConstData attributeName)
     : ExceptionPL(FormatErrorMessage(elementName, attributeName).AsChar()) {}
 
+NoOpenXMLElement::NoOpenXMLElement()
+    : ExceptionPL("Unable to write XML end tag with no element open") {}
+
 StringPL InvalidXMLAttributeName::FormatErrorMessage(ConstData elementName,
                                                      ConstData attributeName) {
   StringPL message;
@@ -143,6 +146,7 @@ void XMLWriterPL::CheckNames(ConstData name, const AttributeList& attributes) co
 }
 
 void XMLWriterPL::EndElement() {
+  if (openElements_.empty()) throw NoOpenXMLElement();
   if (lastOutput_ == Output::endTag) NewLine(Depth() - 1);
   const StringPL& name = openElements_.back();
   Put("</");

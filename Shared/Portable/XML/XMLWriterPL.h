@@ -27,6 +27,13 @@ class InvalidXMLAttributeName : public ExceptionPL {
   static StringPL FormatErrorMessage(ConstData elementName, ConstData attributeName);
 };
 
+// An end tag asked for when no element is open; nothing is written and the
+// writer goes on as before.
+class NoOpenXMLElement : public ExceptionPL {
+ public:
+  NoOpenXMLElement();
+};
+
 class XMLWriterPL {
  public:
   using AttributeList = ListPL<Pair<StringPL, StringPL>>;
@@ -51,7 +58,7 @@ class XMLWriterPL {
   void BeginElement(ConstData name, const AttributeList& attributes);
   void BeginElement(const char* name, const AttributeList& attributes);
   void BeginElement(const StringPL& name, const AttributeList& attributes);
-  // Requires an open element; callers balance their calls.
+  // Throws NoOpenXMLElement when no element is open.
   void EndElement();
   // Ends every open element, innermost first, and ends the receiver's stream.
   void EndDocument();

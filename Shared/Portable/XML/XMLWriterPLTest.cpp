@@ -264,4 +264,53 @@ TEST(XMLWriterPLTest, AFailedStartTagLeavesTheOpenElementsAsTheyWere) {
             "\n<r>t</r>");
 }
 
+// An end tag too many is refused before anything of it is written, and the
+// writer goes on with the document as if it had not been asked.
+TEST(XMLWriterPLTest, AnEndTagWithNoElementOpenIsRefused) {
+  const AttributeList& none = XMLWriterPL::emptyAttributeList;
+  struct Case {
+    const char* label;
+    uint32_t style;
+    std::function<void(XMLWriterPL&)> before;
+    std::function<void(XMLWriterPL&)> after;
+    std::string written;
+  } cases[] = {
+      {"fresh writer", 2, [](XMLWriterPL&) {},
+       [&](XMLWriterPL& w) {
+         w.BeginElement("a", none);
+         w.EndElement();
+       },
+       "<a></a>"},
+      {"after a closed element, one line", 2,
+       [&](XMLWriterPL& w) {
+         w.BeginElement("a", none);
+         w.EndElement();
+       },
+       [](XMLWriterPL& w) { w.WriteString(ConstData("t")); }, "<a></a>t"},
+      {"after a closed element, indented", 0,
+       [&](XMLWriterPL& w) {
+         w.BeginElement("r", none);
+         w.BeginElement("a", none);
+         w.EndElement();
+         w.EndElement();
+       },
+       [&](XMLWriterPL& w) {
+         w.BeginElement("b", none);
+         w.EndDocument();
+       },
+       "\n<r>\n\t<a></a>\n</r>\n<b></b>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(Written(c.style,
+                      [&](XMLWriterPL& writer) {
+                        c.before(writer);
+                        EXPECT_THROW(writer.EndElement(), NoOpenXMLElement);
+                        c.after(writer);
+                      }),
+              c.written);
+  }
+  EXPECT_STREQ(NoOpenXMLElement().what(), "Unable to write XML end tag with no element open");
+}
+
 }  // namespace
