@@ -1,6 +1,7 @@
 #include "TallicorDocuments.h"
 
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -83,8 +84,20 @@ int32_t ReadLikeAtoi(const std::string& text) {
 }
 
 uint32_t ReadLikeStrtoul(const std::string& text) {
-  const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
-  return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+  // Our unsigned long is 64 bits wide; strtoul of a 32-bit one sees the same
+  // magnitude, refuses it beyond 32 bits (ERANGE, the largest value) and
+  // negates a minus-signed one in 32 bits.
+  const char* const begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long value = std::strtoul(begin, &end, 10);
+  if (errno == ERANGE) return UINT32_MAX;
+  const char* sign = begin;
+  while (std::isspace(static_cast<unsigned char>(*sign))) ++sign;
+  const bool negative = end != begin && *sign == '-';
+  const unsigned long magnitude = negative ? 0ul - value : value;
+  if (magnitude > UINT32_MAX) return UINT32_MAX;
+  return static_cast<uint32_t>(value);  // modulo 2^32, as the 32-bit negation is
 }
 
 bool WriteDocumentThroughTemporary(const FileLocation& temporary, const FileLocation& target,

@@ -22,8 +22,9 @@ bool TallicorTypeFromText(const std::string& text, TallicorType& type);
 // optional sign, digits; no number at the start gives 0), but with a number
 // beyond 32 bits held at the nearest end instead of undefined.
 int32_t ReadLikeAtoi(const std::string& text);
-// As the standard strtoul reads base 10 on a 32-bit system, where a value
-// beyond 32 bits stays at the largest one instead of losing its high bits.
+// As the standard strtoul reads base 10 into a 32-bit unsigned long: a
+// magnitude beyond 32 bits gives the largest value, and a minus sign negates
+// modulo 2^32 ("-2" is 4294967294, "-4294967295" is 1).
 uint32_t ReadLikeStrtoul(const std::string& text);
 
 // The root element of a document: its name and its one attribute, the
