@@ -70,6 +70,31 @@ TEST(UniqueFilesTest, Failures) {
   EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
 }
 
+// With its six characters a name holds at most 255 units: from a prefix of
+// 250 on, no unique name can be made, and that is the failure reported.
+TEST(UniqueFilesTest, APrefixTooLongForANameCannotMakeOne) {
+  TemporaryDirectory directory;
+  const FileLocation inside = At(directory.Path());
+  std::string accented;
+  for (int i = 0; i < 250; ++i) accented += "\xc3\xa9";
+  struct Case {
+    const char* label;
+    std::string prefix;
+  } cases[] = {
+      {"250 units", std::string(250, 'p')},
+      {"255 units", std::string(255, 'p')},
+      {"600 units", std::string(600, 'p')},
+      {"250 two-byte units", accented},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_THROW(CreateUniqueFileLocation(inside, c.prefix.c_str()), CreateUniqueFileLocationFailed);
+    EXPECT_THROW(CreateUniqueDirLocation(inside, c.prefix.c_str()), CreateUniqueFileLocationFailed);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
+  EXPECT_EQ(NameOf(CreateUniqueFileLocation(inside, std::string(249, 'p').c_str())).size(), 255u);
+}
+
 TEST(UniqueFilesTest, DirectoryFromAHint) {
   TemporaryDirectory directory;
   const std::string file = directory.WriteFile("file", "x");

@@ -49,9 +49,14 @@ FileLocation CreateUniqueObject(const FileLocation& directory, const char* prefi
     throw FullPathFailed();
   }
   if (prefixText.find('/') != std::string::npos) throw IllegalFileName();
-  // The name must make a location before anything is made for it.
+  // The name must make a location before anything is made for it. One too
+  // long for a file name is a unique name that cannot be made.
   const std::string last = prefixText + kUniqueTail;
-  (void)directory.Child(ConstData(last));
+  try {
+    (void)directory.Child(ConstData(last));
+  } catch (const IllegalFileNameLength&) {
+    throw CreateUniqueFileLocationFailed();
+  }
   std::vector<char> name;
   if (!Make(name, path + "/" + last, kind)) throw CreateUniqueFileLocationFailed();
   const char* const made = name.data() + name.size() - 1 - last.size();
