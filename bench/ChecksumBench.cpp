@@ -38,6 +38,10 @@ void BM_ChecksumReceiver(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kSize);
 }
-BENCHMARK(BM_ChecksumReceiver)->Arg(kSize)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksumReceiver)
+    ->Name("Checksum/ours")
+    ->Arg(kSize)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,14 +61,15 @@ void BM_TextToTime(benchmark::State& state) {
   for (auto _ : state) {
     int64_t sum = 0;
     for (size_t i = 0; i < kTexts; ++i) {
-      const TimeObject t = TextToTime(ConstData(texts.bytes.data() + texts.starts[i], texts.lengths[i]));
+      const TimeObject t =
+          TextToTime(ConstData(texts.bytes.data() + texts.starts[i], texts.lengths[i]));
       sum += t.date.day + t.time.second + t.zone.SecondsEast();
     }
     benchmark::DoNotOptimize(sum);
   }
   Report(state);
 }
-BENCHMARK(BM_TextToTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextToTime)->Name("TimeText/ours")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_StrptimeTimegm(benchmark::State& state) {
   const Texts& texts = TheTexts();
@@ -87,6 +88,9 @@ void BM_StrptimeTimegm(benchmark::State& state) {
   }
   Report(state);
 }
-BENCHMARK(BM_StrptimeTimegm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrptimeTimegm)
+    ->Name("TimeText/peer_strptime_timegm")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace

@@ -3,18 +3,14 @@
 // of ASCII, Latin-1 and CJK words, and the UTF-16 form of that text.
 //
 // Both sides write their whole output into a buffer allocated in advance, and
-// bytes_per_second counts source bytes. After the runs the ratio of each pair
-// is printed (ours / iconv; above 1 means faster than iconv).
+// bytes_per_second counts source bytes; scripts/bench sets each beside its
+// peer.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "Streams/StreamTranscoder.h"
@@ -150,56 +146,20 @@ void BM_UTF8ToUTF32_Ours(benchmark::State& state) {
 }
 void BM_UTF8ToUTF32_Iconv(benchmark::State& state) {
   const Corpus& c = TheCorpus();
-  Iconv(state, "UTF-32LE", "UTF-8", c.utf8.data(), c.utf8.size(),
-        c.codePoints * sizeof(char32_t));
+  Iconv(state, "UTF-32LE", "UTF-8", c.utf8.data(), c.utf8.size(), c.codePoints * sizeof(char32_t));
 }
 
-BENCHMARK(BM_UTF16ToUTF8_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UTF16ToUTF8_Iconv)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UTF8ToUTF32_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UTF8ToUTF32_Iconv)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Each side runs for two seconds at least: one pass over the text is long.
+void Register(const char* name, void (*function)(benchmark::State&)) {
+  benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
 
-// Prints as usual and remembers each benchmark's throughput for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto rate = run.counters.find("bytes_per_second");
-      if (!run.error_occurred && rate != run.counters.end()) {
-        rates_[run.run_name.function_name] = rate->second.value;
-      }
-    }
-  }
-
-  void PrintRatios() const {
-    std::printf("\n%-14s %14s %14s %8s\n", "direction", "ours MiB/s", "iconv MiB/s", "ratio");
-    for (const char* direction : {"UTF16ToUTF8", "UTF8ToUTF32"}) {
-      const auto ours = rates_.find(std::string("BM_") + direction + "_Ours");
-      const auto iconv = rates_.find(std::string("BM_") + direction + "_Iconv");
-      if (ours == rates_.end() || iconv == rates_.end()) continue;
-      std::printf("%-14s %14.1f %14.1f %8.2f\n", direction, ours->second / (1 << 20),
-                  iconv->second / (1 << 20), ours->second / iconv->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> rates_;
-};
+const bool registered = [] {
+  Register("UTF16ToUTF8/ours", BM_UTF16ToUTF8_Ours);
+  Register("UTF16ToUTF8/peer_iconv", BM_UTF16ToUTF8_Iconv);
+  Register("UTF8ToUTF32/ours", BM_UTF8ToUTF32_Ours);
+  Register("UTF8ToUTF32/peer_iconv", BM_UTF8ToUTF32_Iconv);
+  return true;
+}();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const Corpus& c = TheCorpus();
-  std::printf("text: %zu bytes of UTF-8, %zu UTF-16 units, %zu code points\n", c.utf8.size(),
-              c.utf16.size(), c.codePoints);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // ---- UTF-16 to UTF-8 -------------------------------------------------------
@@ -63,6 +67,64 @@ const char16_t* CopyASCII(const char16_t* p, size_t count, unsigned char*& out) 
   return p;
 }
 
+#if defined(__SSE2__)
+
+// Blocks of units go through SSE2 (always there on x86-64): one test finds an
+// all-ASCII block, and a block of other units below the surrogates is
+// encoded in its lanes, leaving only the placing of each unit's bytes to
+// scalar code. Mixed text changes between one-, two- and three-byte forms
+// every few units, so deciding unit by unit would mispredict often.
+constexpr size_t kUnitsPerBlock = 8;
+// A block writes four bytes per unit, the last of them possibly past its
+// output; this room before it also keeps the area's room test true before
+// every unit of the block, so the area is handed on where unit by unit
+// encoding would hand it on.
+constexpr size_t kUTF8BlockRoom = kUnitsPerBlock * 3 + kLongestUTF8Sequence;
+
+// Encodes the eight units at p unless one of them is a surrogate; returns
+// whether it did.
+bool EncodeBlock(const char16_t* p, unsigned char*& out) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i oneByte = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x80)), zero);
+  if (_mm_movemask_epi8(oneByte) == 0xFFFF) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+    out += kUnitsPerBlock;
+    return true;
+  }
+  const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x800)),
+                                            _mm_set1_epi16(-0x2800));  // 0xD800
+  if (_mm_movemask_epi8(surrogate) != 0) return false;
+  const __m128i twoBytes = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x800)), zero);
+  const __m128i low6 = _mm_and_si128(units, _mm_set1_epi16(0x3F));
+  const __m128i middle6 = _mm_and_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0x3F));
+  const __m128i follower = _mm_set1_epi16(0x80);
+  // Bytes 0 and 1 of each form in the low 16 bits of a lane; byte 2 apart.
+  const __m128i form3 = _mm_or_si128(
+      _mm_or_si128(_mm_srli_epi16(units, 12), _mm_set1_epi16(0x80E0)), _mm_slli_epi16(middle6, 8));
+  const __m128i form2 = _mm_or_si128(
+      _mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0x80C0)), _mm_slli_epi16(low6, 8));
+  __m128i head = _mm_or_si128(_mm_and_si128(twoBytes, form2), _mm_andnot_si128(twoBytes, form3));
+  head = _mm_or_si128(_mm_and_si128(oneByte, units), _mm_andnot_si128(oneByte, head));
+  const __m128i tail = _mm_or_si128(low6, follower);
+  alignas(16) uint32_t forms[kUnitsPerBlock];
+  _mm_store_si128(reinterpret_cast<__m128i*>(forms), _mm_unpacklo_epi16(head, tail));
+  _mm_store_si128(reinterpret_cast<__m128i*>(forms + 4), _mm_unpackhi_epi16(head, tail));
+  // 3 less one for each test a unit passes (a passed test is -1).
+  alignas(16) int16_t lengths[kUnitsPerBlock];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lengths),
+                  _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(oneByte, twoBytes)));
+  unsigned char* o = out;
+  for (size_t i = 0; i < kUnitsPerBlock; ++i) {
+    std::memcpy(o, &forms[i], sizeof forms[i]);
+    o += lengths[i];
+  }
+  out = o;
+  return true;
+}
+
+#endif
+
 // ---- UTF-8 to UTF-32 -------------------------------------------------------
 
 constexpr size_t kUTF32AreaSize = 1024;
@@ -119,6 +181,91 @@ const unsigned char* CopyASCII(const unsigned char* p, size_t count, char32_t*& 
   return p;
 }
 
+#if defined(__SSE2__)
+
+constexpr size_t kBytesPerBlock = 16;
+// A block reads two bytes past its sixteen, where its last sequence may end.
+constexpr size_t kUTF8BlockReach = kBytesPerBlock + 2;
+
+// Bytes of a vector below a signed bound, as a bit set.
+unsigned Below(__m128i bytes, signed char bound) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(bound))));
+}
+
+// The values of the lanes of one half of a block (eight 16-bit lanes of the
+// bytes at a lane, one after and two after), each read as a sequence start.
+__m128i LaneValues(__m128i b0, __m128i b1, __m128i b2, __m128i ascii, __m128i lead2) {
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  const __m128i t1 = _mm_and_si128(b1, low6);
+  const __m128i t2 = _mm_and_si128(b2, low6);
+  const __m128i value2 =
+      _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x1F)), 6), t1);
+  // The lead's marker bits fall off the top of the 16-bit lane.
+  const __m128i value3 =
+      _mm_or_si128(_mm_or_si128(_mm_slli_epi16(b0, 12), _mm_slli_epi16(t1, 6)), t2);
+  const __m128i multi = _mm_or_si128(_mm_and_si128(lead2, value2), _mm_andnot_si128(lead2, value3));
+  return _mm_or_si128(_mm_and_si128(ascii, b0), _mm_andnot_si128(ascii, multi));
+}
+
+// Decodes the sequences that start in the sixteen bytes at p, when all of
+// them are whole sequences of one to three bytes, p[0] starts one and the
+// last ends by p + 18; returns the bytes used, or 0 for anything else (a
+// four-byte sequence, a malformed one), which is left to DecodeSequence.
+// Every lane is decoded as if a sequence started there; the bit sets of the
+// byte kinds check the sequences and pick the lanes that start one.
+size_t DecodeBlock(const unsigned char* p, char32_t*& out) {
+  const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i zero = _mm_setzero_si128();
+  const unsigned nonASCII = static_cast<unsigned>(_mm_movemask_epi8(x0));
+  if (nonASCII == 0) {
+    const __m128i low = _mm_unpacklo_epi8(x0, zero);
+    const __m128i high = _mm_unpackhi_epi8(x0, zero);
+    __m128i* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(high, zero));
+    out += kBytesPerBlock;
+    return kBytesPerBlock;
+  }
+  // As signed bytes: followers 0x80-0xBF are below -64, two-byte leads
+  // 0xC0-0xDF below -32, three-byte leads 0xE0-0xEF below -16.
+  const unsigned followers = Below(x0, -64);
+  const unsigned belowE0 = Below(x0, -32);
+  const unsigned belowF0 = Below(x0, -16);
+  const unsigned lead2 = belowE0 & ~followers;
+  const unsigned lead3 = belowF0 & ~belowE0;
+  const unsigned leads = lead2 | lead3;
+  const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+  const unsigned claimed = (leads << 1) | (lead3 << 2);  // bits 16 and 17: past the block
+  if ((nonASCII & ~belowF0) != 0 || (leads & ~Below(x1, -64)) != 0 ||
+      (lead3 & ~Below(x2, -64)) != 0 || (claimed & 0xFFFF) != followers) {
+    return 0;
+  }
+  const __m128i asciiBytes = _mm_cmplt_epi8(_mm_set1_epi8(-1), x0);
+  const __m128i lead2Bytes = _mm_and_si128(_mm_cmplt_epi8(x0, _mm_set1_epi8(-32)),
+                                           _mm_cmplt_epi8(_mm_set1_epi8(-65), x0));
+  alignas(16) uint16_t values[kBytesPerBlock];
+  _mm_store_si128(reinterpret_cast<__m128i*>(values),
+                  LaneValues(_mm_unpacklo_epi8(x0, zero), _mm_unpacklo_epi8(x1, zero),
+                             _mm_unpacklo_epi8(x2, zero), _mm_unpacklo_epi8(asciiBytes, asciiBytes),
+                             _mm_unpacklo_epi8(lead2Bytes, lead2Bytes)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(values + 8),
+                  LaneValues(_mm_unpackhi_epi8(x0, zero), _mm_unpackhi_epi8(x1, zero),
+                             _mm_unpackhi_epi8(x2, zero), _mm_unpackhi_epi8(asciiBytes, asciiBytes),
+                             _mm_unpackhi_epi8(lead2Bytes, lead2Bytes)));
+  char32_t* o = out;
+  for (unsigned starts = ~followers & 0xFFFF; starts != 0; starts &= starts - 1) {
+    *o++ = values[__builtin_ctz(starts)];
+  }
+  out = o;
+  const unsigned beyond = claimed >> kBytesPerBlock;  // 0, 1 or 3
+  return kBytesPerBlock + (beyond & 1) + (beyond >> 1);
+}
+
+#endif
+
 }  // namespace
 
 template <class To, class From>
@@ -148,6 +295,13 @@ void GenericTranscoder<UTF8, UTF16>::Receive(ConstArrayOf<char16_t> run) {
     pendingCount_ = 0;
   }
   while (p != end) {
+#if defined(__SSE2__)
+    if (static_cast<size_t>(end - p) >= kUnitsPerBlock &&
+        static_cast<size_t>(areaEnd - out) >= kUTF8BlockRoom && EncodeBlock(p, out)) {
+      p += kUnitsPerBlock;
+      continue;
+    }
+#endif
     if (static_cast<size_t>(areaEnd - out) < kLongestUTF8Sequence) {
       target_->Receive({area, out});
       out = area;
@@ -202,6 +356,18 @@ void GenericTranscoder<UTF32, UTF8>::Receive(ConstArrayOf<unsigned char> run) {
     *out++ = value;
   }
   while (p != end) {
+#if defined(__SSE2__)
+    // A block writes at most one unit per byte, so with this room the area
+    // cannot fill inside it.
+    if (static_cast<size_t>(end - p) >= kUTF8BlockReach &&
+        static_cast<size_t>(areaEnd - out) >= kBytesPerBlock) {
+      const size_t used = DecodeBlock(p, out);
+      if (used != 0) {
+        p += used;
+        continue;
+      }
+    }
+#endif
     if (out == areaEnd) {
       target_->Receive({area, out});
       out = area;

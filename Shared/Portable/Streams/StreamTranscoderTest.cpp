@@ -213,6 +213,118 @@ TEST(StreamTranscoderTest, UTF8LeadBytes) {
   }
 }
 
+// ---- Blocks ----------------------------------------------------------------
+
+// The UTF-8 form of code points up to 0x1FFFFF, for the cases below.
+std::vector<unsigned char> UTF8Of(const std::u32string& text) {
+  std::vector<unsigned char> bytes;
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      bytes.push_back(static_cast<unsigned char>(c));
+    } else if (c < 0x800) {
+      bytes.push_back(static_cast<unsigned char>(0xC0 | (c >> 6)));
+      bytes.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      bytes.push_back(static_cast<unsigned char>(0xE0 | (c >> 12)));
+      bytes.push_back(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
+      bytes.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    } else {
+      bytes.push_back(static_cast<unsigned char>(0xF0 | (c >> 18)));
+      bytes.push_back(static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F)));
+      bytes.push_back(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
+      bytes.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return bytes;
+}
+
+// Long texts go through in blocks of many units at a time. A text of one-,
+// two- and three-byte characters (all in the BMP, so one UTF-16 unit each)
+// gets a piece put in at every character offset, so that the piece lands at
+// every place in a block and across the ends of blocks; the text must come
+// out as when decoded character by character, whole or cut into chunks.
+const std::u32string kMixedText =
+    U"ab\u00E9c\u4E2D d\u20ACxy\u00DFz\u4E2D\u4E2Dq \u07FF\u0800 hij\u00E9\u00E9k\uFFFF"
+    U"lmnop\u4E2Dr\u00E9 stuvw\u20AC\u20ACxyz";
+
+// source and target give a text's form in From and in To.
+template <class To, class From, class Source, class Target>
+void ExpectPieceAtEveryOffset(const std::vector<typename From::Unit>& piece,
+                              const std::u32string& value, bool fails, Source source,
+                              Target target) {
+  for (size_t at = 0; at <= kMixedText.size(); ++at) {
+    SCOPED_TRACE(at);
+    const std::u32string head = kMixedText.substr(0, at);
+    const std::u32string rest = kMixedText.substr(at);
+    std::vector<typename From::Unit> input = source(head);
+    input.insert(input.end(), piece.begin(), piece.end());
+    const std::vector<typename From::Unit> after = source(rest);
+    input.insert(input.end(), after.begin(), after.end());
+    std::vector<size_t> sevens;
+    for (size_t cut = 7; cut < input.size(); cut += 7) sevens.push_back(cut);
+    for (const std::vector<size_t>& cuts : {std::vector<size_t>{}, sevens}) {
+      const Outcome<To, From> outcome = Feed<To, From>(input, cuts);
+      EXPECT_EQ(outcome.threw, fails);
+      if (!fails) {
+        EXPECT_TRUE(outcome.units == target(head + value + rest));
+      }
+    }
+  }
+}
+
+TEST(StreamTranscoderTest, UTF8PiecesAtEveryOffsetOfALongText) {
+  const struct {
+    const char* name;
+    std::string piece;
+    std::u32string value;  // for a good piece
+    bool fails;
+  } cases[] = {
+      {"nothing", "", U"", false},
+      {"four bytes", "\xF0\x9F\x98\x80", U"\U0001F600", false},
+      {"largest 21-bit value", "\xF7\xBF\xBF\xBF", U"\U001FFFFF", false},
+      {"overlong zero", "\xC0\x80", std::u32string(1, U'\0'), false},
+      {"encoded surrogate", "\xED\xA0\x80", std::u32string(1, char32_t{0xD800}), false},
+      {"stray follower", "\x80", U"", true},
+      {"follower after a whole sequence", "\xC3\xA9\xBF", U"", true},
+      {"two-byte lead then letter", "\xC3" "A", U"", true},
+      {"three-byte lead then letter", "\xE2" "A", U"", true},
+      {"three-byte lead, one follower, letter", "\xE2\x82" "A", U"", true},
+      {"four-byte lead, two followers, letter", "\xF0\x9F\x98" "A", U"", true},
+      {"0xF8", "\xF8\x80\x80\x80", U"", true},
+      {"0xFF", "\xFF", U"", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPieceAtEveryOffset<UTF32, UTF8>(
+        V(c.piece), c.value, c.fails, UTF8Of,
+        [](const std::u32string& text) { return V(text); });
+  }
+}
+
+TEST(StreamTranscoderTest, UTF16PiecesAtEveryOffsetOfALongText) {
+  const struct {
+    const char* name;
+    std::u16string piece;
+    std::u32string value;  // for a good piece
+    bool fails;
+  } cases[] = {
+      {"nothing", u"", U"", false},
+      {"pair", u"\xD83D\xDE00", U"\U0001F600", false},
+      {"two pairs", u"\xDBFF\xDFFF\xD800\xDC00", U"\U0010FFFF\U00010000", false},
+      {"lone low surrogate", u"\xDE00", U"", true},
+      {"high surrogate then letter", u"\xD83D" u"A", U"", true},
+      {"reversed pair", u"\xDE00\xD83D", U"", true},
+  };
+  // The mixed text is all in the BMP: one unit per character.
+  const auto utf16 = [](const std::u32string& text) {
+    return std::vector<char16_t>(text.begin(), text.end());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPieceAtEveryOffset<UTF8, UTF16>(V(c.piece), c.value, c.fails, utf16, UTF8Of);
+  }
+}
+
 // ---- Output runs -----------------------------------------------------------
 
 TEST(StreamTranscoderTest, UTF8AreaIsHandedOnWhenFewerThanFourBytesAreFree) {

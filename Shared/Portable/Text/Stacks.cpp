@@ -13,20 +13,13 @@ StackBase::~StackBase() {
   FreePiece(spare_);
 }
 
-void* StackBase::Allocate() {
-  if (top_ - current_->start < static_cast<ptrdiff_t>(elementSize_)) AddPiece();
-  top_ -= elementSize_;
-  ++count_;
-  return top_;
-}
-
 void StackBase::Pop() {
   --count_;
   top_ += elementSize_;
   if (top_ == current_->end) RemovePiece();
 }
 
-void StackBase::Pop(unsigned n) {
+void StackBase::PopAcrossPieces(unsigned n) {
   if (n >= count_) {
     PopAll();
     return;
@@ -85,20 +78,3 @@ FiniteStackBase::FiniteStackBase(void* storage, unsigned capacity, unsigned elem
       limit_(base_ + size_t{capacity} * elementSize),
       elementSize_(elementSize),
       top_(limit_) {}
-
-void* FiniteStackBase::Allocate(unsigned long /*size*/) {
-  if (top_ - base_ < static_cast<ptrdiff_t>(elementSize_)) throw StackFull();
-  top_ -= elementSize_;
-  ++count_;
-  return top_;
-}
-
-void FiniteStackBase::Release(void* /*element*/) {
-  --count_;
-  top_ += elementSize_;
-}
-
-void FiniteStackBase::Pop(unsigned n) {
-  count_ -= n;
-  top_ += size_t{n} * elementSize_;
-}

@@ -25,10 +25,23 @@ class StackBase {
   ~StackBase();
 
   // Reserves one element on top and returns its first byte.
-  void* Allocate();
+  void* Allocate() {
+    // Inline for the common case: the parsers push and pop once per token.
+    if (top_ - current_->start < static_cast<ptrdiff_t>(elementSize_)) AddPiece();
+    top_ -= elementSize_;
+    ++count_;
+    return top_;
+  }
   void Pop();
   // Removes n elements; n equal to the count empties the stack.
-  void Pop(unsigned n);
+  void Pop(unsigned n) {
+    if (n < count_ && uint64_t{n} * elementSize_ < static_cast<uint64_t>(current_->end - top_)) {
+      count_ -= n;
+      top_ += size_t{n} * elementSize_;
+      return;
+    }
+    PopAcrossPieces(n);
+  }
   // Removes every element and gives back every heap piece in use.
   void PopAll();
 
@@ -48,6 +61,7 @@ class StackBase {
   static constexpr size_t kPieceHeaderSize =
       (sizeof(Piece) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
 
+  void PopAcrossPieces(unsigned n);
   void AddPiece();
   void RemovePiece();
   static void FreePiece(Piece* piece);
@@ -68,10 +82,21 @@ class FiniteStackBase {
   FiniteStackBase(void* storage, unsigned capacity, unsigned elementSize);
 
   // Throws StackFull, leaving the stack unchanged, when it is full.
-  void* Allocate(unsigned long size);
+  void* Allocate(unsigned long /*size*/) {
+    if (top_ - base_ < static_cast<ptrdiff_t>(elementSize_)) throw StackFull();
+    top_ -= elementSize_;
+    ++count_;
+    return top_;
+  }
   // Removes the top element; the argument is not used.
-  void Release(void* element);
-  void Pop(unsigned n);
+  void Release(void* /*element*/) {
+    --count_;
+    top_ += elementSize_;
+  }
+  void Pop(unsigned n) {
+    count_ -= n;
+    top_ += size_t{n} * elementSize_;
+  }
 
   uint32_t Count() const { return count_; }
   void* Top() const { return top_; }

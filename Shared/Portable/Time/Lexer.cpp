@@ -106,10 +106,18 @@ void TimeNumeralLexeme::Start(unsigned int /*offset*/) {
 }
 
 void TimeNumeralLexeme::Lex(LexemeRange /*consumed*/, ConstBuffer& in) {
-  while (!in.IsEmpty() && Ascii::Numeric().Contains(*in.Cursor())) {
-    value_ = value_ * 10u + (in.Get() - '0');  // wraps harmlessly past 4 digits
-    if (digits_ < kManyDigits) ++digits_;
+  // Kept in locals while the digits run: every time text has several numerals.
+  unsigned int value = value_;
+  unsigned int digits = digits_;
+  const unsigned char* p = in.Cursor();
+  const unsigned char* const end = in.End();
+  for (unsigned int digit; p != end && (digit = *p - unsigned{'0'}) < 10u; ++p) {
+    value = value * 10u + digit;  // wraps harmlessly past 4 digits
+    if (digits < kManyDigits) ++digits;
   }
+  in.Advance(static_cast<uint32_t>(p - in.Cursor()));
+  value_ = value;
+  digits_ = digits;
   if (!in.IsEmpty()) Deliver();
 }
 

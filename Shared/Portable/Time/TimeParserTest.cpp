@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Time/Instant.h"
 #include "Time/TimeAutomaton.h"
 #include "Time/TimeText.h"
 #include "testing/Chunkings.h"
@@ -34,6 +36,50 @@ std::string Failure(const std::function<void()>& call) {
     return "NoTimeZone";
   }
   return "";
+}
+
+// Texts in the writer's own layout skip the general lexer and parser. Each
+// must read exactly as the same text with a second space after the comma,
+// which takes the general way: the same moment, or the same failure.
+TEST(TimeParserTest, TheWritersLayoutReadsAsTheGeneralWayReadsIt) {
+  std::vector<std::string> texts = {
+      "Thu, 01 Jan 1970 00:00:00 +0000", "thu, 01 JAN 1970 00:00:00 -0000",
+      "Tue, 29 Feb 2000 23:59:59 +2359", "Sat, 31 Dec 9999 12:00:00 -9999",
+      "Sat, 01 Jan 0000 00:00:00 +0000", "Sun, 02 Jan 0000 00:00:00 +0099",
+      "Sat, 29 Feb 1900 00:00:00 +0000",  // no such day
+      "Wed, 31 Apr 2024 00:00:00 +0000",  // no such day
+      "Mon, 00 Jan 2024 00:00:00 +0000",  // no such day
+      "Mon, 01 Jan 2024 00:00:00 +0000",  // a Monday
+      "Tue, 01 Jan 2024 00:00:00 +0000",  // not a Tuesday
+      "Mon, 01 Jan 2024 24:00:00 +0000", "Mon, 01 Jan 2024 23:60:00 +0000",
+      "Mon, 01 Jan 2024 23:59:60 +0000",
+      "Jan, 01 Jan 2024 00:00:00 +0000",  // a month for the day name
+      "Mon, 01 Mon 2024 00:00:00 +0000",  // a day name for the month
+      "Xyz, 01 Jan 2024 00:00:00 +0000", "Mon, 01 Jan 2024 00:00:00 *0000",
+  };
+  // Moments from 1970 to 2037 in several zones, written by the writer.
+  const int zones[] = {0, -18000, 3600, 19800, -28800, 32400, 50400};
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 2000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const TimeObject t(Instant(static_cast<int64_t>((state >> 20) % 2145916800u) * 1000000),
+                       TimeZone(zones[(state >> 33) % 7]));
+    texts.push_back(Show(t));
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::string general = text;
+    general.insert(general.find(',') + 1, " ");
+    TimeObject fast;
+    TimeObject slow;
+    const std::string fastFailure = Failure([&] { fast = TextToTime(ConstData(text)); });
+    EXPECT_EQ(fastFailure, Failure([&] { slow = TextToTime(ConstData(general)); }));
+    if (fastFailure.empty()) {
+      EXPECT_EQ(Show(fast), Show(slow));
+      EXPECT_EQ(Show(TextToTime(ConstData(text), TimeZone(3600))),
+                Show(TextToTime(ConstData(general), TimeZone(3600))));
+    }
+  }
 }
 
 TEST(TimeParserTest, ReadsFullDatesAndTimes) {

@@ -23,9 +23,12 @@ class TokenTable {
   const Entry* LookFor(ConstData text) const {
     const Entry* low = first_;
     const Entry* high = end_;
+    // The first bytes settle most steps without a call.
+    const int first = text.Length() != 0 ? text[0] : 0;
     while (low < high) {
       const Entry* middle = low + (high - low) / 2;
-      const int order = Compare(middle->name, text);
+      const int middleFirst = static_cast<unsigned char>(middle->name.Text()[0]);
+      const int order = middleFirst != first ? middleFirst - first : Compare(middle->name, text);
       if (order == 0) return middle;
       if (order < 0) {
         low = middle + 1;
