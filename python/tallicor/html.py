@@ -26,9 +26,10 @@ table.counts td { font-variant-numeric: tabular-nums; font-weight: bold; }
 .Pass { --mark: var(--pass); } .Fail { --mark: var(--fail); } .Error { --mark: var(--error); }
 .bar span { background: var(--mark, var(--other)); }
 table.items { width: 100%; }
-table.items th, table.items td { border: 1px solid #ccc; padding: .3em .5em; vertical-align: top; text-align: left;
-                                 overflow-wrap: anywhere; }
-table.items thead th { background: #f0f0f0; }
+table.items th, table.items td { border: 1px solid #ccc; padding: .3em .5em; vertical-align: top; text-align: left; }
+table.items thead th { background: #f0f0f0; white-space: nowrap; }
+table.items td.designator, table.items td.type { white-space: nowrap; }
+table.items td.description, table.items td.comment { overflow-wrap: anywhere; }
 table.items td.result { font-weight: bold; color: var(--mark, var(--other)); white-space: nowrap; }
 table.items td.time { text-align: right; font-variant-numeric: tabular-nums; }
 table.items tr.Pass td.result::before { content: "\\2713\\00a0"; }
