@@ -7,7 +7,7 @@ import re
 from typing import Any, Callable, Dict, List
 from xml.etree import ElementTree
 
-from .report import ERROR, FAIL, Item, Report
+from .report import FAIL, PASS, Item, Report
 
 #: The version of the JSON document's layout, raised on any change that is
 #: not an addition.
@@ -102,7 +102,7 @@ def junit(report: Report) -> str:
     Fail, an error for Error and for any other result but Pass."""
     counts = report.counts
     failures = counts[FAIL]
-    errors = len(report.items) - counts["Pass"] - failures
+    errors = len(report.items) - counts[PASS] - failures
     elapsed = f"{(report.finished - report.started).total_seconds():.3f}"
     totals = {"tests": str(len(report.items)), "failures": str(failures), "errors": str(errors),
               "time": elapsed}

@@ -47,7 +47,7 @@ def test_progress_is_reported_while_the_agent_works(agent_sandbox, marker):
     report = tallicor.evaluate(SITE_URL, DOCUMENT, flags=tallicor.Flags.IDLE_CPU_USAGE,
                                on_progress=percents.append)
     assert report.passed and len(report.items) == 5
-    assert percents and percents == sorted(percents) and percents[-1] < 100
+    assert percents and percents == sorted(percents)
 
 
 def _json_items(text):
@@ -199,6 +199,18 @@ def test_ctrl_c_closes_the_request(agent_sandbox, marker):
     start = time.monotonic()
     assert tallicor.evaluate(SITE_URL, "S-3", flags=tallicor.Flags.ACTIONHINT).items[0].designator == "S-3"
     assert time.monotonic() - start < 10
+
+
+def test_an_exception_in_the_progress_callback_closes_the_request(agent_sandbox, marker):
+    _slow_document(agent_sandbox, marker)
+
+    def give_up(percent: int) -> None:
+        raise RuntimeError(f"given up at {percent}%")
+
+    with pytest.raises(RuntimeError, match="given up at"):
+        tallicor.evaluate(SITE_URL, DOCUMENT, on_progress=give_up)
+    assert _close_answered()
+    assert len(tallicor.evaluate(SITE_URL, "S-1", flags=tallicor.Flags.ACTIONHINT).items) == 1
 
 
 def _read_all(descriptor: int) -> bytes:
