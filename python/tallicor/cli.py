@@ -9,6 +9,7 @@ request itself (or writing the report) failed, 64 for a wrong command line,
 from __future__ import annotations
 
 import argparse
+import errno
 import os
 import sys
 import tempfile
@@ -85,6 +86,8 @@ class _Output:
         self._path = path
         self._temporary: Optional[str] = None
         if path is not None:
+            if os.path.isdir(path):
+                raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR), path)
             directory = os.path.dirname(os.path.abspath(path))
             descriptor, self._temporary = tempfile.mkstemp(
                 prefix=f".{os.path.basename(path)}.", dir=directory)

@@ -32,12 +32,14 @@ def test_help_names_every_format():
     assert b"{text,json,junit,tap,html}" in run.stdout
 
 
-@pytest.mark.parametrize("place", ["no-such-folder/report.html", "a-file/report.html"])
+@pytest.mark.parametrize("place", ["no-such-folder/report.html", "a-file/report.html", "a-folder"])
 def test_an_output_that_cannot_be_written_fails_before_the_request(tmp_path, place):
     (tmp_path / "a-file").write_text("")
+    (tmp_path / "a-folder").mkdir()
     # No agent is installed: a request would fail, and must not be made.
     run = run_report("-c", SITE_URL, "D.xml", "--output", str(tmp_path / place))
     assert run.returncode == 1
     assert run.stderr.decode().startswith(f"tallicor-report: cannot write {tmp_path / place}: ")
     assert "COMPLIANCE_Open" not in run.stderr.decode()
-    assert sorted(os.listdir(tmp_path)) == ["a-file"]
+    assert sorted(os.listdir(tmp_path)) == ["a-file", "a-folder"]
+    assert os.listdir(tmp_path / "a-folder") == []
