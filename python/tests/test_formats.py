@@ -137,10 +137,16 @@ def test_evaluation_time_is_a_number_or_none(text, microseconds):
     assert tallicor.Item("X", "Pass", "boolean", text, "", "").evaluation_time_us == microseconds
 
 
-def test_every_status_of_the_header_has_a_name():
+def test_every_status_of_the_header_has_its_name():
     header = HEADER.read_text()
     listed = {int(value) for value in re.findall(r"^ \*\s+(-?\d+)\s+\S", header, re.MULTILINE)}
-    assert listed and listed <= set(tallicor.STATUSES)
+    # Where the header names its statuses as constants, ours are those names.
+    named = {}
+    for name, value in re.findall(r"\b(COMPLIANCE_(?!FLAG_)[A-Z0-9_]+)\s*=\s*(-?\d+)", header):
+        named.setdefault(int(value), set()).add(name)
+    assert (listed | set(named)) and (listed | set(named)) <= set(tallicor.STATUSES)
+    for value, names in named.items():
+        assert tallicor.STATUSES[value].name in names, value
     names = [status.name for status in tallicor.STATUSES.values()]
     assert len(set(names)) == len(names)
 
