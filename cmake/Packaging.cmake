@@ -8,7 +8,7 @@ set(kve_packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
 
 # component -> package, section, and what the package is for (the first line
 # is the synopsis).
-set(kve_packages tallicor libtallicor-compliance libtallicor-compliance-dev pandrel)
+set(kve_packages tallicor libtallicor-compliance libtallicor-compliance-dev pandrel python3-tallicor)
 if(TARGET ReferenceAgent)
   list(APPEND kve_packages kveagent)
 endif()
@@ -41,6 +41,16 @@ set(kve_libtallicor-compliance-dev_description
 The C header, the link name and the pkg-config file for building programs
 against the compliance call interface library, which runs compliance
 requests against the KVE agent.")
+
+set(kve_python3-tallicor_package python3-tallicor)
+set(kve_python3-tallicor_section python)
+set(kve_python3-tallicor_description
+"compliance reports from the KVE agent (Python 3)
+The Python package tallicor runs compliance requests against the KVE agent
+through its call interface library and hands out every result item. The
+command tallicor-report writes a request's report as text, JSON (with a
+JSON Schema), JUnit XML and TAP for CI servers, or a self-contained HTML
+page, and exits with a status that tells whether every item passed.")
 
 set(kve_pandrel_package pandrel)
 set(kve_pandrel_section admin)
@@ -133,6 +143,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 set(CPACK_COMPONENT_LIBTALLICOR-COMPLIANCE-DEV_DEPENDS libtallicor-compliance)
+# Pure Python, which loads the library of the same version through ctypes.
+set(CPACK_COMPONENT_PYTHON3-TALLICOR_DEPENDS libtallicor-compliance)
+set(CPACK_DEBIAN_PYTHON3-TALLICOR_PACKAGE_DEPENDS "python3:any")
+set(CPACK_DEBIAN_PYTHON3-TALLICOR_PACKAGE_ARCHITECTURE all)
 # Pandrel asks for administrator rights through pkexec.
 set(CPACK_DEBIAN_PANDREL_PACKAGE_DEPENDS pkexec)
 # The tool, the library and the panel serve any KVE agent; the reference

@@ -1,0 +1,20 @@
+"""Compliance reports from the KVE agent, through its call interface.
+
+    import tallicor
+    report = tallicor.evaluate("http://kve.example.com:52311/cgi-bin/gather.cgi?id=1",
+                               "ComplianceDoc.xml")
+    for item in report.items:
+        print(item.designator, item.result, item.comment)
+
+The interface library ``libtallicor-compliance.so.1`` is loaded on the first
+evaluation. ``tallicor.formats`` writes a report as text, JSON, JUnit XML, TAP
+or HTML; the command ``tallicor-report`` does both.
+"""
+from .report import (ALL_FLAGS, ERROR, FAIL, LIBRARY_NAME, PASS, AgentError, ComplianceError,
+                     Flags, Item, Report, decode_text, evaluate)
+from .statuses import AGENT_ERRORS, STATUSES
+
+__version__ = "1.0.0"
+
+__all__ = ["evaluate", "Report", "Item", "Flags", "ALL_FLAGS", "ComplianceError", "AgentError",
+           "STATUSES", "AGENT_ERRORS", "LIBRARY_NAME", "PASS", "FAIL", "ERROR", "decode_text"]

@@ -1,0 +1,241 @@
+"""One compliance request run through the call interface, and its report."""
+from __future__ import annotations
+
+import codecs
+import contextlib
+import ctypes
+import datetime
+import enum
+import re
+import signal
+import socket
+import threading
+import time
+from dataclasses import dataclass, field
+from typing import Callable, Dict, Iterator, Optional, Tuple
+
+from . import statuses
+
+#: The run-time name of the call interface library, as installed.
+LIBRARY_NAME = "libtallicor-compliance.so.1"
+
+# Tallicor asks for progress as often as this; the agent expects no more.
+_POLL_SECONDS = 1.0
+
+#: The results every agent reports; others are counted under their own name.
+PASS, FAIL, ERROR = "Pass", "Fail", "Error"
+
+
+class Flags(enum.IntFlag):
+    """The flag bits of a request, as ``compliance.h`` names them."""
+
+    NONE = 0
+    GATHER = 1  #: gather all sites first
+    EVALUATE_ALL = 2  #: evaluate every document of the site
+    IDLE_CPU_USAGE = 4  #: evaluate at the idle resource level
+    ACTIONHINT = 8  #: the document argument is an item designator
+
+
+ALL_FLAGS = Flags.GATHER | Flags.EVALUATE_ALL | Flags.IDLE_CPU_USAGE | Flags.ACTIONHINT
+
+
+class ComplianceError(Exception):
+    """A call of the interface failed with a negative status: its number, its
+    name as compliance.h gives it, a one-line explanation, and the function."""
+
+    def __init__(self, status: int, name: str, message: str, function: str = "") -> None:
+        self.status = status
+        self.name = name
+        self.message = message
+        self.function = function
+        super().__init__(f"{function or 'a call'} failed with {status} ({name}): {message}")
+
+    @classmethod
+    def of(cls, function: str, status: int) -> "ComplianceError":
+        """The error for a status that function returned."""
+        name, message = statuses.status(status)
+        return cls(status, name, message, function)
+
+
+class AgentError(Exception):
+    """The agent answered the request with an error number."""
+
+    def __init__(self, error: int) -> None:
+        self.error = error
+        self.message = statuses.agent_error_meaning(error)
+        super().__init__(f"the agent reports error {error}: {self.message}")
+
+
+# Bytes that are no UTF-8 stand for their Latin-1 characters, as the agent's
+# older callers wrote them.
+def _latin1_fallback(error: UnicodeDecodeError) -> Tuple[str, int]:
+    return error.object[error.start:error.end].decode("latin-1"), error.end
+
+
+codecs.register_error("tallicor-latin1", _latin1_fallback)
+
+
+def decode_text(raw: Optional[bytes]) -> str:
+    """A text of the interface as UTF-8, with Latin-1 for bytes that are no UTF-8."""
+    return (raw or b"").decode("utf-8", errors="tallicor-latin1")
+
+
+def _microseconds(text: str) -> Optional[int]:
+    return int(text) if re.fullmatch(r"[0-9]+", text) else None
+
+
+@dataclass(frozen=True)
+class Item:
+    """One result item, with the texts the agent wrote for it."""
+
+    designator: str
+    result: str
+    result_type: str
+    evaluation_time: str  #: the text as the agent wrote it
+    description: str
+    comment: str
+
+    @property
+    def evaluation_time_us(self) -> Optional[int]:
+        """The evaluation time in microseconds, or None when the text is no number."""
+        return _microseconds(self.evaluation_time)
+
+    @property
+    def passed(self) -> bool:
+        return self.result == PASS
+
+
+@dataclass(frozen=True)
+class Report:
+    """A finished request: what was asked, when, where, and every result item."""
+
+    url: str
+    document: str
+    flags: Flags
+    started: datetime.datetime
+    finished: datetime.datetime
+    host: str
+    items: Tuple[Item, ...] = field(default_factory=tuple)
+
+    @property
+    def counts(self) -> Dict[str, int]:
+        """The number of items of each result; Pass, Fail and Error always come first."""
+        counts = {PASS: 0, FAIL: 0, ERROR: 0}
+        for item in self.items:
+            counts[item.result] = counts.get(item.result, 0) + 1
+        return counts
+
+    @property
+    def passed(self) -> bool:
+        """True when every item passed."""
+        return all(item.passed for item in self.items)
+
+
+class _Library:
+    """The five functions of the call interface, with their C types."""
+
+    def __init__(self, path: str) -> None:
+        library = ctypes.CDLL(path)
+        text, number = ctypes.c_char_p, ctypes.c_int
+        self.open = library.COMPLIANCE_Open
+        self.open.argtypes = [text, text, ctypes.c_uint]
+        self.progress = library.COMPLIANCE_Progress
+        self.progress.argtypes = [ctypes.POINTER(number)] * 2
+        self.result_count = library.COMPLIANCE_ResultCount
+        self.result_count.argtypes = []
+        self.indexed_value = library.COMPLIANCE_IndexedValue
+        self.indexed_value.argtypes = [ctypes.c_uint] + [ctypes.POINTER(text)] * 6
+        self.close = library.COMPLIANCE_Close
+        self.close.argtypes = []
+        for function in (self.open, self.progress, self.result_count, self.indexed_value, self.close):
+            function.restype = number
+
+
+_library: Optional[_Library] = None
+
+
+def _loaded() -> _Library:
+    global _library
+    if _library is None:
+        _library = _Library(LIBRARY_NAME)
+    return _library
+
+
+@contextlib.contextmanager
+def _sigint_mask(how: int) -> Iterator[None]:
+    """Blocks (SIG_BLOCK) or lets through (SIG_UNBLOCK) Ctrl-C for the block.
+    Only the main thread sees it, so elsewhere there is nothing to do."""
+    if threading.current_thread() is not threading.main_thread():
+        yield
+        return
+    before = signal.pthread_sigmask(how, {signal.SIGINT})
+    try:
+        yield
+    finally:
+        signal.pthread_sigmask(signal.SIG_SETMASK, before)
+
+
+def _checked(function: str, status: int) -> int:
+    if status < 0:
+        raise ComplianceError.of(function, status)
+    return status
+
+
+def _await_results(library: _Library, on_progress: Optional[Callable[[int], None]]) -> None:
+    percent, error = ctypes.c_int(), ctypes.c_int()
+    while True:
+        state = _checked("COMPLIANCE_Progress", library.progress(percent, error))
+        if state == statuses.FINISHED:
+            return
+        if state == statuses.AGENT_ERROR:
+            raise AgentError(error.value)
+        if on_progress is not None:
+            on_progress(percent.value)
+        time.sleep(_POLL_SECONDS)
+
+
+def _read_items(library: _Library) -> Tuple[Item, ...]:
+    count = _checked("COMPLIANCE_ResultCount", library.result_count())
+    items = []
+    for index in range(count):
+        fields = [ctypes.c_char_p() for _ in range(6)]
+        _checked("COMPLIANCE_IndexedValue", library.indexed_value(index, *map(ctypes.byref, fields)))
+        items.append(Item(*(decode_text(value.value) for value in fields)))
+    return tuple(items)
+
+
+def _now() -> datetime.datetime:
+    return datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+
+
+def evaluate(url: str, document: str, flags: int = 0,
+             on_progress: Optional[Callable[[int], None]] = None) -> Report:
+    """Asks the running agent to evaluate a compliance document and reads every result item.
+
+    Opens the request, asks for its progress once a second (calling
+    ``on_progress(percent)`` while the agent works), reads the items and
+    closes the request: always, also when an exception or Ctrl-C ends the run.
+
+    Raises ComplianceError when a call of the interface fails (also the close)
+    and AgentError when the agent answers with an error number.
+    """
+    if not 0 <= flags <= ALL_FLAGS:
+        raise ValueError(f"flags {flags} are not a sum of 1, 2, 4 and 8")
+    request_flags = Flags(flags)
+    library = _loaded()
+    started = _now()
+    # Ctrl-C is held back from the open to the close but for the waiting
+    # and reading between them, so that an open that succeeds always
+    # reaches its close.
+    with _sigint_mask(signal.SIG_BLOCK):
+        _checked("COMPLIANCE_Open", library.open(url.encode(), document.encode(), request_flags))
+        try:
+            with _sigint_mask(signal.SIG_UNBLOCK):
+                _await_results(library, on_progress)
+                items = _read_items(library)
+        finally:
+            closed = library.close()
+    _checked("COMPLIANCE_Close", closed)
+    return Report(url=url, document=document, flags=request_flags, started=started,
+                  finished=_now(), host=socket.gethostname(), items=items)
+

@@ -1,0 +1,126 @@
+"""Fixtures: the agent in the sandbox with a document of passing, failing and
+erroring items, the report of a run, and the tools that check each format."""
+from __future__ import annotations
+
+import datetime
+import os
+import pathlib
+import subprocess
+import sys
+from typing import Iterator, List, Tuple
+from xml.sax.saxutils import quoteattr, escape
+
+import pytest
+
+import tallicor
+from sandbox import SITE_URL, AgentSandbox, foreign_environment
+
+HERE = pathlib.Path(__file__).resolve().parent
+DOCUMENT = "Report.xml"
+
+
+def compliance_document(items: List[Tuple[str, str, str]]) -> str:
+    """A compliance document of (designator, description, check element) items."""
+    body = "".join(f"\t<Item Designator={quoteattr(designator)}>\n"
+                   f"\t\t<Description>{escape(description)}</Description>\n"
+                   f"\t\t{check}\n\t</Item>\n" for designator, description, check in items)
+    return f'<?xml version="1.0"?>\n<ComplianceDocument Version="1.0">\n{body}</ComplianceDocument>\n'
+
+
+@pytest.fixture
+def marker(tmp_path: pathlib.Path) -> str:
+    """A file the test owns, with mode 0640, for checks whose results do not
+    depend on the machine."""
+    path = tmp_path / "marker"
+    path.write_text("x")
+    path.chmod(0o640)
+    return str(path)
+
+
+def mixed_items(marker: str) -> List[Tuple[str, str, str]]:
+    """Two passes, two failures and an error; texts with markup characters and
+    letters beyond ASCII, which every format must carry unchanged."""
+    missing = f"{marker}-missing"
+    return [
+        ("RP-1", "The marker is there", f'<FileExists Path={quoteattr(marker)}/>'),
+        ("RP-2", "The marker is gone", f'<FileAbsent Path={quoteattr(marker)}/>'),
+        ("RP-3", 'Only its owner reads <b>"the" marker</b> & nobody else',
+         f'<FileModeAtMost Path={quoteattr(marker)} Mode="0600"/>'),
+        ("RP-4", "A missing file says \u00bbGr\u00fc\u00dfe\u00ab # not a directive",
+         f'<FileContains Path={quoteattr(missing)} Pattern="x"/>'),
+        ("RP-5", "Nothing is at the missing path", f'<FileAbsent Path={quoteattr(missing)}/>'),
+    ]
+
+
+@pytest.fixture
+def agent_sandbox() -> Iterator[AgentSandbox]:
+    """The agent installed in the sandbox, not yet started."""
+    sandbox = AgentSandbox()
+    try:
+        yield sandbox
+    finally:
+        sandbox.uninstall()
+
+
+@pytest.fixture
+def running_agent(agent_sandbox: AgentSandbox, marker: str) -> AgentSandbox:
+    """The agent running with the mixed document."""
+    agent_sandbox.write_document(DOCUMENT, compliance_document(mixed_items(marker)))
+    agent_sandbox.start()
+    return agent_sandbox
+
+
+def run_report(*arguments: str, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
+               timeout: float = 120) -> subprocess.CompletedProcess:
+    """tallicor-report as python3 -m tallicor, in the environment of this test."""
+    return subprocess.run([sys.executable, "-m", "tallicor", *arguments], stdin=stdin,
+                          stdout=subprocess.PIPE, stderr=stderr, timeout=timeout)
+
+
+def tallicor_items(document: str) -> List[Tuple[str, ...]]:
+    """The six texts of every item as Tallicor prints them, decoded as the
+    package decodes the interface's texts."""
+    output = subprocess.run([os.environ["TALLICOR_TEST_TALLICOR"], "-c", SITE_URL, document],
+                            stdout=subprocess.PIPE, env=foreign_environment(), check=True,
+                            timeout=120).stdout
+    items, fields = [], []
+    for line in output.split(b"\n"):
+        if len(line) > 16 and line[14:16] == b": ":
+            fields.append(tallicor.decode_text(line[16:]))
+            if len(fields) == 6:
+                items.append(tuple(fields))
+                fields = []
+    return items
+
+
+def item_texts(item: tallicor.Item) -> Tuple[str, ...]:
+    return (item.designator, item.result, item.result_type, item.evaluation_time,
+            item.description, item.comment)
+
+
+def timeless(items: List[Tuple[str, ...]]) -> List[Tuple[str, ...]]:
+    """Items of two runs to compare: the evaluation times, which differ from
+    run to run, only checked to be numbers."""
+    assert all(texts[3].isdigit() for texts in items), items
+    return [texts[:3] + ("(time)",) + texts[4:] for texts in items]
+
+
+def pytest_configure(config) -> None:
+    config.addinivalue_line("markers", "agent: runs the reference agent in the build's sandbox")
+
+
+@pytest.fixture
+def sample_report() -> tallicor.Report:
+    """A report made by hand, with texts that need escaping in every format."""
+    moment = datetime.datetime(2026, 12, 13, 22, 40, 5, tzinfo=datetime.timezone.utc)
+    items = (
+        tallicor.Item("S-1", "Pass", "boolean", "41", "Plain", "all well"),
+        tallicor.Item("S-2", "Fail", "boolean", "7", "<script>alert(1)</script>",
+                      'a "quoted" & <tagged> comment\nover two lines # hash'),
+        tallicor.Item("S-3", "Error", "error", "n/a", "Control \x01 character", "\u00b5 and \u00e9"),
+        tallicor.Item("S-4", "Unknown", "boolean", "3", "A result no agent of ours writes", "?"),
+    )
+    return tallicor.Report(url="http://kve.example.com/gather?a=1&b=<2>", document="Sample.xml",
+                           flags=tallicor.Flags.GATHER | tallicor.Flags.IDLE_CPU_USAGE,
+                           started=moment, finished=moment + datetime.timedelta(seconds=3),
+                           host="host.example.com", items=items)

@@ -1,0 +1,100 @@
+"""The reference agent installed in the build's sandbox root and run as a
+child of the test, as the agent tests of the C++ suites do it.
+
+The build passes its places in the environment:
+  TALLICOR_TEST_ROOT_PREFIX    the sandbox root compiled into the library and the agent
+  TALLICOR_TEST_AGENT_BUNDLE   the agent's bundle in the build tree
+"""
+from __future__ import annotations
+
+import os
+import pathlib
+import shutil
+import signal
+import subprocess
+import time
+from typing import Callable, Optional
+
+SITE_URL = "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1"
+SITE_NAME = "actionsite"
+
+_ROOT = pathlib.Path(os.environ.get("TALLICOR_TEST_ROOT_PREFIX", "/nonexistent-sandbox"))
+BUNDLE = _ROOT / "Library/KVEAgent/KVEAgent.app"
+SUPPORT = _ROOT / "Library/Application Support/Velmar/KVE Agent"
+RESPONSE_DOCUMENT = SUPPORT / "ResponseDir/response.xml"
+PID_FILE = _ROOT / "var/run/KVEAgent.pid"
+_SET_ASIDE = BUNDLE.with_name(BUNDLE.name + ".set-aside-by-tests")
+
+
+def eventually(condition: Callable[[], bool], limit: float = 5.0) -> bool:
+    """Polls condition every few milliseconds until it holds or limit seconds have passed."""
+    deadline = time.monotonic() + limit
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.005)
+    return True
+
+
+def _pid_file_content() -> int:
+    try:
+        return int(PID_FILE.read_text().strip() or 0)
+    except (OSError, ValueError):
+        return 0
+
+
+class AgentSandbox:
+    """An installation of the agent with one subscribed site; whatever was
+    installed in the sandbox before is set aside meanwhile and put back."""
+
+    def __init__(self) -> None:
+        self._agent: Optional[subprocess.Popen] = None
+        if _SET_ASIDE.exists():
+            shutil.rmtree(BUNDLE, ignore_errors=True)
+        elif BUNDLE.exists():
+            BUNDLE.rename(_SET_ASIDE)
+        shutil.rmtree(SUPPORT, ignore_errors=True)
+        BUNDLE.parent.mkdir(mode=0o755, parents=True, exist_ok=True)
+        shutil.copytree(os.environ["TALLICOR_TEST_AGENT_BUNDLE"], BUNDLE, symlinks=True)
+        self.configure(item_pause_ms=0)
+
+    def configure(self, item_pause_ms: int) -> None:
+        SUPPORT.mkdir(mode=0o755, parents=True, exist_ok=True)
+        (SUPPORT / "KVEAgent.conf").write_text(
+            f"site {SITE_NAME} {SITE_URL}\nitem-pause-ms {item_pause_ms}\n")
+
+    def write_document(self, name: str, text: str) -> None:
+        folder = SUPPORT / "__KVEData" / SITE_NAME / "__Compliance"
+        folder.mkdir(mode=0o755, parents=True, exist_ok=True)
+        (folder / name).write_text(text, encoding="utf-8")
+
+    def start(self) -> None:
+        """Starts the agent as a child and returns once it is ready."""
+        self._agent = subprocess.Popen([str(BUNDLE / "Contents/MacOS/KVEAgent")],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                       env=foreign_environment())
+        if not eventually(lambda: _pid_file_content() == self._agent.pid):
+            raise RuntimeError("the agent did not get ready")
+
+    def stop(self) -> None:
+        if self._agent is not None:
+            self._agent.send_signal(signal.SIGTERM)
+            self._agent.communicate(timeout=30)
+            self._agent = None
+
+    def uninstall(self) -> None:
+        self.stop()
+        shutil.rmtree(SUPPORT, ignore_errors=True)
+        PID_FILE.unlink(missing_ok=True)
+        shutil.rmtree(BUNDLE, ignore_errors=True)
+        if _SET_ASIDE.exists():
+            _SET_ASIDE.rename(BUNDLE)
+
+
+def foreign_environment() -> dict:
+    """The environment for programs other than ours under test: without the
+    sanitizer run-time that a sanitizer build preloads for the library."""
+    environment = dict(os.environ)
+    for name in ("LD_PRELOAD", "ASAN_OPTIONS"):
+        environment.pop(name, None)
+    return environment

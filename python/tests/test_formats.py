@@ -1,0 +1,158 @@
+"""Every format of a report made by hand, read by the consumer it is meant for."""
+from __future__ import annotations
+
+import copy
+import datetime
+import json
+import pathlib
+import re
+
+from xml.etree import ElementTree
+
+import pytest
+
+import tallicor
+from checkers import (RenderedReport, junit_schema_errors, rendered_dom, schema_errors,
+                      tap_summary)
+from conftest import item_texts
+from tallicor import formats, html
+
+HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor/include/tallicor/compliance.h"
+
+
+def test_json_validates_and_carries_every_text(sample_report):
+    document = json.loads(formats.json_document(sample_report))
+    assert schema_errors(document) == []
+    assert document["summary"] == {"total": 4, "passed": False,
+                                   "counts": {"Pass": 1, "Fail": 1, "Error": 1, "Unknown": 1}}
+    assert document["request"]["flag_names"] == ["GATHER", "IDLE_CPU_USAGE"]
+    assert document["request"]["started"] == "2026-12-13T22:40:05Z"
+    assert [(i["designator"], i["result"], i["result_type"], i["evaluation_time"], i["description"],
+             i["comment"]) for i in document["items"]] == [item_texts(i) for i in sample_report.items]
+    assert [i["evaluation_time_us"] for i in document["items"]] == [41, 7, None, 3]
+
+
+def _broken(change):
+    document = formats.as_dict(
+        tallicor.Report("u", "d", tallicor.Flags.NONE, *(2 * [_moment()]), "h",
+                        (tallicor.Item("X", "Pass", "boolean", "1", "", ""),)))
+    broken = copy.deepcopy(document)
+    change(broken)
+    return broken
+
+
+def _moment():
+    return datetime.datetime(2026, 1, 2, 3, 4, 5, tzinfo=datetime.timezone.utc)
+
+
+@pytest.mark.parametrize("what, change", [
+    ("no items", lambda d: d.pop("items")),
+    ("flags beyond 15", lambda d: d["request"].update(flags=16)),
+    ("an unknown flag name", lambda d: d["request"].update(flag_names=["FAST"])),
+    ("a time with a zone offset", lambda d: d["request"].update(started="2026-01-02T03:04:05+01:00")),
+    ("a count that is no number", lambda d: d["summary"]["counts"].update(Pass="1")),
+    ("no count of errors", lambda d: d["summary"]["counts"].pop("Error")),
+    ("a negative evaluation time", lambda d: d["items"][0].update(evaluation_time_us=-1)),
+    ("an item without its comment", lambda d: d["items"][0].pop("comment")),
+    ("a field the schema does not know", lambda d: d["items"][0].update(extra=1)),
+])
+def test_the_schema_refuses_what_the_format_never_writes(what, change):
+    assert schema_errors(_broken(lambda d: None)) == []
+    assert schema_errors(_broken(change)) != [], what
+
+
+def test_junit_validates_with_a_case_per_item(sample_report):
+    text = formats.junit(sample_report)
+    assert junit_schema_errors(text) == ""
+    suites = ElementTree.fromstring(text)
+    (suite,) = suites.findall("testsuite")
+    assert (suite.get("name"), suite.get("tests"), suite.get("failures"), suite.get("errors")) == \
+           ("Sample.xml", "4", "1", "2")
+    cases = suite.findall("testcase")
+    assert [case.get("name") for case in cases] == [f"{i.designator}: {i.description}".replace("\x01", "\ufffd")
+                                                   for i in sample_report.items]
+    assert [[child.tag for child in case if child.tag != "system-out"] for case in cases] == \
+           [[], ["failure"], ["error"], ["error"]]
+    assert cases[1].find("failure").get("message") == sample_report.items[1].comment
+    assert cases[0].get("time") == "0.000041"
+
+
+def test_the_junit_schema_refuses_a_suite_without_its_counts():
+    bare = "<testsuites><testsuite name='x'><testcase name='a' classname='b' time='0'/></testsuite></testsuites>"
+    assert "failures" in junit_schema_errors(bare)
+
+
+def test_tap_parses_with_a_point_and_diagnostics_per_item(sample_report):
+    summary = tap_summary(formats.tap(sample_report))
+    assert summary["parse_errors"] == []
+    assert (summary["version"], summary["plan"], summary["tests_run"], summary["passed"],
+            summary["failed"]) == (13, "1..4", 4, 1, 3)
+    assert [test["ok"] for test in summary["tests"]] == [True, False, False, False]
+    # The '#' is escaped, or the consumer would take the rest for a directive.
+    assert summary["tests"][1]["description"] == "- S-2 <script>alert(1)</script>"
+    assert [tuple(test["yaml"][key] for key in ("designator", "result", "result_type",
+                                                "evaluation_time", "description", "comment"))
+            for test in summary["tests"]] == [item_texts(i) for i in sample_report.items]
+
+
+def test_html_is_self_contained_and_escaped(sample_report):
+    page = html.render(sample_report)
+    for outside in ("<script", "<link", "<img", "src=", "href=", "url(", "@import", "@font-face"):
+        assert outside not in page
+    assert "&lt;script&gt;alert(1)&lt;/script&gt;" in page
+    assert "gather?a=1&amp;b=&lt;2&gt;" in page
+
+
+def test_html_renders_counts_and_failures_first_in_chromium(sample_report):
+    rendered = RenderedReport(rendered_dom(html.render(sample_report)))
+    assert rendered.counts == {"Pass": 1, "Fail": 1, "Error": 1, "Unknown": 1, "Total": 4}
+    assert [row["designator"] for row in rendered.rows] == ["S-2", "S-3", "S-4", "S-1"]
+    assert rendered.rows[0]["description"] == "<script>alert(1)</script>"
+    assert rendered.rows[0]["comment"] == sample_report.items[1].comment
+    assert rendered.elements.get("script", 0) == 0
+
+
+def test_text_lays_every_item_out_as_tallicor_does(sample_report):
+    text = formats.text(sample_report)
+    assert ("    Designator: S-1\n        Result: Pass\n   Result Type: boolean\n"
+            "Eval Time (\u00b5s): 41\n          Desc: Plain\n       Comment: all well\n\n") in text
+    assert text.endswith("4 items: 1 Pass, 1 Fail, 1 Error, 1 Unknown\n")
+
+
+@pytest.mark.parametrize("raw, text", [
+    (b"plain", "plain"),
+    (b"Gr\xc3\xbc\xc3\x9fe \xc2\xb5s", "Gr\u00fc\u00dfe \u00b5s"),
+    (b"Gr\xfc\xdfe \xb5s", "Gr\u00fc\u00dfe \u00b5s"),  # Latin-1 written by an older agent
+    (b"\xc3\xbc and \xfc", "\u00fc and \u00fc"),
+    (b"cut \xe2\x82", "cut \u00e2\u0082"),
+    (None, ""),
+])
+def test_texts_are_utf8_with_latin1_for_the_rest(raw, text):
+    assert tallicor.decode_text(raw) == text
+
+
+@pytest.mark.parametrize("text, microseconds", [
+    ("41", 41), ("0", 0), ("", None), ("-3", None), ("4.5", None), (" 7", None), ("12us", None)])
+def test_evaluation_time_is_a_number_or_none(text, microseconds):
+    assert tallicor.Item("X", "Pass", "boolean", text, "", "").evaluation_time_us == microseconds
+
+
+def test_every_status_of_the_header_has_its_name():
+    header = HEADER.read_text()
+    listed = {int(value) for value in re.findall(r"^ \*\s+(-?\d+)\s+\S", header, re.MULTILINE)}
+    # Where the header names its statuses as constants, ours are those names.
+    named = {}
+    for name, value in re.findall(r"\b(COMPLIANCE_(?!FLAG_)[A-Z0-9_]+)\s*=\s*(-?\d+)", header):
+        named.setdefault(int(value), set()).add(name)
+    assert (listed | set(named)) and (listed | set(named)) <= set(tallicor.STATUSES)
+    for value, names in named.items():
+        assert tallicor.STATUSES[value].name in names, value
+    names = [status.name for status in tallicor.STATUSES.values()]
+    assert len(set(names)) == len(names)
+
+
+def test_flags_are_named_as_the_header_names_them():
+    header = HEADER.read_text()
+    defined = {name: int(value) for name, value in
+               re.findall(r"#define COMPLIANCE_FLAG_(\w+) (\d+)u", header)}
+    assert defined == {flag.name: int(flag) for flag in tallicor.Flags if flag}
