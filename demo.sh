@@ -18,7 +18,7 @@ step "Installing what is missing"
 
 step "Building Tallicor and the reference agent (sandbox root $root_prefix)"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKVE_ROOT_PREFIX="$root_prefix" -DKVE_BENCH=OFF >/dev/null
+  -DKVE_ROOT_PREFIX="$root_prefix" -DBUILD_TESTING=OFF -DKVE_BUILD_PANDREL=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target Tallicor ReferenceAgent
 
 step "Installing the agent and a sample site into the sandbox"

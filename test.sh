@@ -24,6 +24,7 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKVE_ROOT_PREFIX="$root_prefix" \
   -DKVE_SANITIZE="$sanitize" \
+  -DKVE_WERROR=ON \
   -DKVE_BENCH=$([ "$sanitize" = ON ] && echo OFF || echo ON)
 cmake --build "$build_dir" -j "$jobs"
 

@@ -1,12 +1,10 @@
 #include "PrivilegedRunner.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Platform/Interrupts.h"
-
-extern char** environ;
+#include "Processes/ChildProcess.h"
 
 namespace {
 
@@ -22,13 +20,14 @@ std::vector<std::string> PrivilegedCommandLine(const std::string& scriptPath,
 
 bool RunAndWait(const std::vector<std::string>& words) {
   if (words.empty()) return false;
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-
   pid_t child = 0;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  try {
+    // pkexec and the script get the panel's environment and standard
+    // streams: pkexec may ask on the terminal, the script reports there.
+    child = StartChild(words, CurrentEnvironment(), ChildDescriptors::Inherited());
+  } catch (const ChildStartError&) {
+    return false;
+  }
   int status = 0;
   if (RetryOnInterrupt([&] { return waitpid(child, &status, 0); }) != child) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,45 +11,13 @@
 
 #include "FileText.h"
 #include "Platform/Interrupts.h"
+#include "Processes/ChildProcess.h"
 
 namespace {
 
 constexpr size_t kLargestOutput = 64 * 1024;
 constexpr int kStopCheckMilliseconds = 20;
 constexpr auto kLongestRun = std::chrono::seconds(30);
-
-// The agent blocks the signals it waits for; a helper must not inherit that.
-class SpawnSettings {
- public:
-  explicit SpawnSettings(int outputDescriptor) {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions_, outputDescriptor, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_init(&attributes_);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, signal);
-    posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
-  ~SpawnSettings() {
-    posix_spawnattr_destroy(&attributes_);
-    posix_spawn_file_actions_destroy(&actions_);
-  }
-
-  const posix_spawn_file_actions_t* Actions() const { return &actions_; }
-  const posix_spawnattr_t* Attributes() const { return &attributes_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-};
 
 class Pipe {
  public:
@@ -94,19 +61,15 @@ bool CollectOutput(int descriptor, std::string& output, const std::atomic<bool>&
 }  // namespace
 
 CommandResult RunCommand(const std::vector<std::string>& words, const std::atomic<bool>& stop) {
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
-  char locale[] = "LC_ALL=C";
-  char* environment[] = {path, locale, nullptr};
-
   Pipe output;
-  const SpawnSettings settings(output.WriteEnd());
+  ChildDescriptors descriptors;
+  descriptors.output = output.WriteEnd();
   pid_t child = 0;
-  const int spawned =
-      posix_spawn(&child, argv[0], settings.Actions(), settings.Attributes(), argv.data(), environment);
-  if (spawned != 0) throw CommandError("cannot run " + words[0] + ": " + SystemErrorText(spawned));
+  try {
+    child = StartChild(words, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LC_ALL=C"}, descriptors);
+  } catch (const ChildStartError& error) {
+    throw CommandError("cannot run " + words.at(0) + ": " + SystemErrorText(error.Error()));
+  }
   output.CloseWriteEnd();
 
   CommandResult result;

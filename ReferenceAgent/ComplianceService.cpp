@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr int32_t kFinished = 1;
-constexpr int32_t kFailed = 2;
-constexpr int32_t kWorking = 3;
-
 TallicorResponse ProgressResponse(int32_t state, int32_t error, int32_t percent) {
   TallicorResponse response(Progress);
   response.progressState = state;
@@ -94,9 +90,11 @@ int32_t ComplianceService::SelectItems(const TallicorRequest& request,
 }
 
 TallicorResponse ComplianceService::AnswerProgress() const {
-  if (!evaluation_) return ProgressResponse(kFailed, error_, 0);
-  if (!evaluation_->Finished()) return ProgressResponse(kWorking, 0, evaluation_->Percent());
-  TallicorResponse response = ProgressResponse(kFinished, 0, 100);
+  if (!evaluation_) return ProgressResponse(COMPLIANCE_PROGRESS_ERROR, error_, 0);
+  if (!evaluation_->Finished()) {
+    return ProgressResponse(COMPLIANCE_PROGRESS_WORKING, 0, evaluation_->Percent());
+  }
+  TallicorResponse response = ProgressResponse(COMPLIANCE_PROGRESS_FINISHED, 0, 100);
   for (const TallicorResponseItem& item : evaluation_->Results()) response.Add(item);
   return response;
 }
@@ -112,5 +110,5 @@ bool ComplianceService::WaitForEvaluation(std::chrono::milliseconds limit) const
 }
 
 TallicorResponse UnreadableRequestResponse() {
-  return ProgressResponse(kFailed, kUnreadableRequest, 0);
+  return ProgressResponse(COMPLIANCE_PROGRESS_ERROR, kUnreadableRequest, 0);
 }

@@ -26,31 +26,17 @@
 #include <string>
 
 #include "AgentConfig.h"
+#include "AgentErrorNumbers.h"
 #include "Evaluation.h"
 #include "SiteLibrary.h"
 #include "TallicorRecords.h"
-
-// The error numbers of a Progress response in state 2.
-enum AgentErrorNumber : int32_t {
-  // No request is open, or its evaluation could not be started.
-  kNotAvailableRightNow = -22,
-  // The open request's URL is not the gather URL of a subscribed site.
-  kUnknownSite = -40,
-  // The site has no such document (or, with flag 8, no item so designated).
-  kMissingDocument = -41,
-  // A document the request needs cannot be read or is not a valid
-  // compliance document.
-  kMalformedDocument = -42,
-  // The request document could not be read: it was removed and answered
-  // with this error instead.
-  kUnreadableRequest = -43,
-};
+#include "tallicor/compliance.h"
 
 enum OpenFlag : uint32_t {
-  kFlagGather = 1,
-  kFlagEvaluateAll = 2,
-  kFlagIdlePriority = 4,
-  kFlagDesignatorHint = 8,
+  kFlagGather = COMPLIANCE_FLAG_GATHER,
+  kFlagEvaluateAll = COMPLIANCE_FLAG_EVALUATE_ALL,
+  kFlagIdlePriority = COMPLIANCE_FLAG_IDLE_CPU_USAGE,
+  kFlagDesignatorHint = COMPLIANCE_FLAG_ACTIONHINT,
 };
 
 class ComplianceService {

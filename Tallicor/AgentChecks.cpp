@@ -8,6 +8,7 @@
 #include "Platform/URLGlue.h"
 #include "Processes/ProcessQueries.h"
 #include "WinVersion.h"
+#include "tallicor/compliance.h"
 
 namespace MacintoshPlatform {
 
@@ -18,10 +19,6 @@ constexpr char kMinimumAgentVersion[] = "8.2.377.0";
 // The version text travels through a 20-byte zero-terminated buffer, so a
 // longer text is refused even when it would parse.
 constexpr size_t kLongestVersionText = 19;
-
-constexpr int kInstalled = 0;
-constexpr int kNotInstalled = -1;
-constexpr int kUnusableVersion = -9;
 
 // The version file's bytes; none when it cannot be read.
 AutoCFData ReadVersionFile() {
@@ -58,14 +55,14 @@ bool GetVersionText(CFDictionaryRef dictionary, std::string& text) {
 
 int IsInstalled() {
   const AutoCFData bytes = ReadVersionFile();
-  if (!bytes) return kNotInstalled;
+  if (!bytes) return COMPLIANCE_NOT_INSTALLED;
   const AutoCFDictionary dictionary =
       DictionaryCreateFromXMLData(bytes, PropertyListMutability::kMutableContainersAndLeaves);
   std::string text;
-  if (!GetVersionText(dictionary, text)) return kUnusableVersion;
+  if (!GetVersionText(dictionary, text)) return COMPLIANCE_UNUSABLE_VERSION;
   const WinVersion installed = WinVersionFromString(ConstData(text));
   const WinVersion minimum = WinVersionFromString(ConstData(kMinimumAgentVersion));
-  return minimum > installed ? kUnusableVersion : kInstalled;
+  return minimum > installed ? COMPLIANCE_UNUSABLE_VERSION : COMPLIANCE_SUCCESS;
 }
 
 bool IsConfigured() { return true; }

@@ -16,40 +16,24 @@ namespace {
 // COMPLIANCE_IndexedValue hands out point into it.
 TallicorResponse response(Progress);
 
-constexpr int kSuccess = 0;
-constexpr int kFinished = 1;
-constexpr int kAgentError = 2;
-constexpr int kWorking = 3;
-constexpr int kNotRunning = -2;
-constexpr int kNotConfigured = -4;
-constexpr int kRequestWaiting = -5;
-constexpr int kLockNotTaken = -6;
-constexpr int kNotOpen = -6;
-constexpr int kNoValidResponse = -7;
-constexpr int kNoResults = -8;
-constexpr int kUnusableVersion = -9;
-constexpr int kAlreadyOpen = -15;
-constexpr int kOtherFailure = -19;
-constexpr int kIndexOutOfRange = -20;
-
 // The installation check, with every failure inside it (such as a version
 // file that is no property-list dictionary) counted as an unusable version.
 int CheckInstallation() {
   try {
     return MacintoshPlatform::IsInstalled();
   } catch (...) {
-    return kUnusableVersion;
+    return COMPLIANCE_UNUSABLE_VERSION;
   }
 }
 
 // The checks before an open request is sent, in their order.
 int CheckAgent() {
   const int installed = CheckInstallation();
-  if (installed != kSuccess) return installed;
-  if (!MacintoshPlatform::IsRunning()) return kNotRunning;
-  if (!MacintoshPlatform::IsConfigured()) return kNotConfigured;
-  if (TallicorRequestExists()) return kRequestWaiting;
-  return kSuccess;
+  if (installed != COMPLIANCE_SUCCESS) return installed;
+  if (!MacintoshPlatform::IsRunning()) return COMPLIANCE_NOT_RUNNING;
+  if (!MacintoshPlatform::IsConfigured()) return COMPLIANCE_NOT_CONFIGURED;
+  if (TallicorRequestExists()) return COMPLIANCE_REQUEST_WAITING;
+  return COMPLIANCE_SUCCESS;
 }
 
 int OpenWhileLocked(const char* url, const char* doc, unsigned int flags) {
@@ -57,12 +41,12 @@ int OpenWhileLocked(const char* url, const char* doc, unsigned int flags) {
     const TallicorRequest request = CreateComplianceRequestOpen(url, doc, flags);
     TallicorResponse answer(Open);  // only its arrival matters
     const int checked = CheckAgent();
-    if (checked != kSuccess) return checked;
+    if (checked != COMPLIANCE_SUCCESS) return checked;
     return TallicorIO(request, answer);
   } catch (...) {
     // Nothing may be thrown across the interface; a failure while building
     // the request or looking for a waiting one lands here.
-    return kOtherFailure;
+    return COMPLIANCE_OTHER_FAILURE;
   }
 }
 
@@ -79,7 +63,7 @@ int ExchangeProgress() {
     iHaveResponse = false;
     return TallicorIO(request, response);
   } catch (...) {
-    return kOtherFailure;
+    return COMPLIANCE_OTHER_FAILURE;
   }
 }
 
@@ -89,7 +73,7 @@ int ExchangeClose() {
     TallicorResponse answer(Close);  // its content is not examined
     return TallicorIO(request, answer);
   } catch (...) {
-    return kOtherFailure;
+    return COMPLIANCE_OTHER_FAILURE;
   }
 }
 
@@ -101,8 +85,8 @@ void Put(T* out, T value) {
 }  // namespace
 
 int COMPLIANCE_Open(const char* url, const char* doc, unsigned int flags) {
-  if (iOwnLock) return kAlreadyOpen;
-  if (!TallicorLock::The().Lock()) return kLockNotTaken;
+  if (iOwnLock) return COMPLIANCE_ALREADY_OPEN;
+  if (!TallicorLock::The().Lock()) return COMPLIANCE_LOCK_NOT_TAKEN;
   iOwnLock = true;
   iHaveResponse = false;
   const int result = OpenWhileLocked(url, doc, flags);
@@ -111,35 +95,35 @@ int COMPLIANCE_Open(const char* url, const char* doc, unsigned int flags) {
 }
 
 int COMPLIANCE_Progress(int* percent, int* error) {
-  if (!iOwnLock) return kNotOpen;
-  if (iHaveResponse) return kFinished;
+  if (!iOwnLock) return COMPLIANCE_NOT_OPEN;
+  if (iHaveResponse) return COMPLIANCE_FINISHED;
   const int result = ExchangeProgress();
-  if (result != kSuccess) return result;
+  if (result != COMPLIANCE_SUCCESS) return result;
   switch (response.progressState) {
-    case kFinished:
+    case COMPLIANCE_PROGRESS_FINISHED:
       iHaveResponse = true;
-      return kFinished;
-    case kAgentError:
+      return COMPLIANCE_FINISHED;
+    case COMPLIANCE_PROGRESS_ERROR:
       Put(error, static_cast<int>(response.progressError));
-      return kAgentError;
-    case kWorking:
+      return COMPLIANCE_AGENT_ERROR;
+    case COMPLIANCE_PROGRESS_WORKING:
       Put(percent, static_cast<int>(response.progressPercent));
-      return kWorking;
+      return COMPLIANCE_WORKING;
     default:
-      return kNoValidResponse;
+      return COMPLIANCE_NO_VALID_RESPONSE;
   }
 }
 
 int COMPLIANCE_ResultCount(void) {
-  if (!iHaveResponse) return kNoResults;
+  if (!iHaveResponse) return COMPLIANCE_NO_RESULTS;
   return static_cast<int>(response.GetComplianceCount());
 }
 
 int COMPLIANCE_IndexedValue(unsigned int index, const char** designator, const char** result,
                             const char** resultType, const char** evaluationTime,
                             const char** description, const char** comment) {
-  if (!iHaveResponse) return kNoResults;
-  if (index >= response.GetComplianceCount()) return kIndexOutOfRange;
+  if (!iHaveResponse) return COMPLIANCE_NO_RESULTS;
+  if (index >= response.GetComplianceCount()) return COMPLIANCE_INDEX_OUT_OF_RANGE;
   const TallicorResponseItem& item = response[index];
   Put(designator, item.designator.c_str());
   Put(result, item.result.c_str());
@@ -147,11 +131,11 @@ int COMPLIANCE_IndexedValue(unsigned int index, const char** designator, const c
   Put(evaluationTime, item.evaluationTime.c_str());
   Put(description, item.description.c_str());
   Put(comment, item.comment.c_str());
-  return kSuccess;
+  return COMPLIANCE_SUCCESS;
 }
 
 int COMPLIANCE_Close(void) {
-  if (!iOwnLock) return kNotOpen;
+  if (!iOwnLock) return COMPLIANCE_NOT_OPEN;
   const int result = ExchangeClose();
   ReleaseRequest();
   response.Reset();

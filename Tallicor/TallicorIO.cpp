@@ -6,17 +6,12 @@
 #include "Platform/MilliSecondSleep.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
+#include "tallicor/compliance.h"
 
 namespace {
 
 constexpr uint32_t kBudgetMilliseconds = 10000;
 constexpr uint32_t kFirstSliceMilliseconds = 1000;
-
-constexpr int kExchanged = 0;
-constexpr int kNeverTaken = -3;
-constexpr int kNoResponse = -7;
-constexpr int kWaitFailed = -16;
-constexpr int kWriteFailed = -17;
 
 // Every outcome becomes a status here: the failures below belong to classes
 // without a common base (the file layer's, the documents', allocation), and
@@ -65,8 +60,8 @@ bool ReadResponse(TallicorResponse& response) {
 }  // namespace
 
 int TallicorIO(const TallicorRequest& request, TallicorResponse& response) {
-  if (!PrepareResponse(request, response)) return kWaitFailed;
-  if (!WriteRequest(request)) return kWriteFailed;
+  if (!PrepareResponse(request, response)) return COMPLIANCE_EXCHANGE_FAILED;
+  if (!WriteRequest(request)) return COMPLIANCE_WRITE_FAILED;
 
   uint32_t elapsed = 0;
   uint32_t step = kFirstSliceMilliseconds;
@@ -76,11 +71,11 @@ int TallicorIO(const TallicorRequest& request, TallicorResponse& response) {
     const uint32_t slice = step <= kBudgetMilliseconds - elapsed ? step : kBudgetMilliseconds - elapsed;
     step *= 2;
     bool requestWaiting = true;
-    if (!SleepAndLookForRequest(slice, requestWaiting)) return kWaitFailed;
+    if (!SleepAndLookForRequest(slice, requestWaiting)) return COMPLIANCE_EXCHANGE_FAILED;
     elapsed += slice;
     if (requestWaiting) continue;
-    if (ReadResponse(response)) return kExchanged;
+    if (ReadResponse(response)) return COMPLIANCE_SUCCESS;
     readAttempted = true;
   }
-  return readAttempted ? kNoResponse : kNeverTaken;
+  return readAttempted ? COMPLIANCE_NO_VALID_RESPONSE : COMPLIANCE_NOT_TAKEN;
 }

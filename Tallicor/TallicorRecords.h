@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tallicor/compliance.h"
+
 enum TallicorType { Open = 0, Close = 1, Progress = 2 };
 
 // The fixed texts of the three types, used by both documents.
@@ -60,7 +62,7 @@ class TallicorResponse {
   std::vector<TallicorResponseItem> items;
   int32_t progressError = 0;
   int32_t progressPercent = 0;
-  int32_t progressState = 2;
+  int32_t progressState = COMPLIANCE_PROGRESS_ERROR;
 };
 
 #endif

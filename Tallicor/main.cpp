@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AgentErrorNumbers.h"
 #include "Platform/MilliSecondSleep.h"
 #include "tallicor/compliance.h"
 
@@ -21,7 +22,6 @@ constexpr int kRequestFailed = 1;
 constexpr int kUsage = -1;
 
 constexpr long kLargestFlags = 15;
-constexpr int kNotAvailableRightNow = -22;
 constexpr unsigned int kProgressPollMilliseconds = 1000;
 
 // Where the usage text shows the program's name: always this one, whatever
@@ -75,16 +75,16 @@ bool AwaitResults() {
     int percent = 0;
     int error = 0;
     switch (COMPLIANCE_Progress(&percent, &error)) {
-      case 1:
+      case COMPLIANCE_FINISHED:
         return true;
-      case 2:
+      case COMPLIANCE_AGENT_ERROR:
         if (error == kNotAvailableRightNow) {
           std::printf("Client reports not available right now.\n");
         } else {
           std::printf("COMPLIANCE_Progress returned error %d.\n", error);
         }
         return false;
-      case 3:
+      case COMPLIANCE_WORKING:
         std::printf("COMPLIANCE_Progress %d%% completed.\n", percent);
         std::fflush(stdout);  // a caller reading through a pipe sees progress as it comes
         MilliSecondSleep(kProgressPollMilliseconds);
@@ -109,7 +109,7 @@ bool PrintResults() {
     const char* description;
     const char* comment;
     if (COMPLIANCE_IndexedValue(static_cast<unsigned int>(i), &designator, &result, &resultType,
-                                &evaluationTime, &description, &comment) != 0) {
+                                &evaluationTime, &description, &comment) != COMPLIANCE_SUCCESS) {
       allPrinted = false;
       continue;
     }
@@ -121,12 +121,12 @@ bool PrintResults() {
 // One request from open to close, with all printing; the exit status.
 int ProcessRequest(const char* url, const char* doc, unsigned int flags) {
   const int opened = COMPLIANCE_Open(url, doc, flags);
-  if (opened != 0) {
+  if (opened != COMPLIANCE_SUCCESS) {
     std::printf("COMPLIANCE_Open returned error: %d.\n", opened);
     return kRequestFailed;
   }
   const bool completed = AwaitResults() && PrintResults();
-  const bool closed = COMPLIANCE_Close() == 0;
+  const bool closed = COMPLIANCE_Close() == COMPLIANCE_SUCCESS;
   return completed && closed ? kRequestCompleted : kRequestFailed;
 }
 

@@ -2,8 +2,10 @@
 # wants it, and checked by a test that renders it the way man does.
 include(GNUInstallDirs)
 
-find_program(KVE_GZIP gzip REQUIRED)
-find_program(KVE_MAN man)
+kve_find_program(KVE_GZIP gzip DEBIAN gzip)
+if(BUILD_TESTING)
+  find_program(KVE_MAN man)
+endif()
 
 # kve_add_manual(<page source> [COMPONENT <component>])
 # The section comes from the file name: Tallicor.1 goes to man1. Without a
@@ -18,6 +20,8 @@ function(kve_add_manual source)
   # -n keeps the name and time out of the archive, so that the package is
   # the same from one build to the next.
   set(compressed "${PROJECT_BINARY_DIR}/man/man${section}/${page}.gz")
+  # The shell's redirection needs the folder; Ninja would make it, Make not.
+  file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/man/man${section}")
   add_custom_command(OUTPUT "${compressed}"
     COMMAND sh -c "\"$1\" -9n -c \"$2\" > \"$3\"" sh "${KVE_GZIP}" "${source}" "${compressed}"
     DEPENDS "${source}"
@@ -30,7 +34,7 @@ function(kve_add_manual source)
             COMPONENT ${ARG_COMPONENT})
   endif()
 
-  if(KVE_MAN)
+  if(BUILD_TESTING AND KVE_MAN)
     add_test(NAME "Manual.${page}.RendersWithoutWarnings"
              COMMAND ${CMAKE_COMMAND} -DMAN=${KVE_MAN} -DPAGE=${source}
                      -P "${PROJECT_SOURCE_DIR}/cmake/CheckManual.cmake")

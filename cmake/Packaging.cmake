@@ -8,7 +8,10 @@ set(kve_packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
 
 # component -> package, section, and what the package is for (the first line
 # is the synopsis).
-set(kve_packages tallicor libtallicor-compliance libtallicor-compliance-dev pandrel python3-tallicor)
+set(kve_packages tallicor libtallicor-compliance libtallicor-compliance-dev python3-tallicor)
+if(TARGET Pandrel)
+  list(APPEND kve_packages pandrel)
+endif()
 if(TARGET ReferenceAgent)
   list(APPEND kve_packages kveagent)
 endif()
@@ -107,6 +110,8 @@ foreach(component IN LISTS kve_packages)
 endforeach()
 
 set(changelog_gz "${PROJECT_BINARY_DIR}/packaging/changelog.gz")
+# The shell's redirection needs the folder; Ninja would make it, Make not.
+file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/packaging")
 add_custom_command(OUTPUT "${changelog_gz}"
   COMMAND sh -c "\"$1\" -9n -c \"$2\" > \"$3\"" sh "${KVE_GZIP}" "${kve_packaging_dir}/changelog"
           "${changelog_gz}"
@@ -118,11 +123,12 @@ add_custom_target(package-changelog ALL DEPENDS "${changelog_gz}")
 # builds too.
 get_property(manual_targets GLOBAL PROPERTY KVE_PACKAGED_TARGETS)
 add_custom_target(package-contents)
-add_dependencies(package-contents Tallicor TallicorCompliance Pandrel package-changelog
-                 ${manual_targets})
-if(TARGET ReferenceAgent)
-  add_dependencies(package-contents ReferenceAgent)
-endif()
+add_dependencies(package-contents Tallicor TallicorCompliance package-changelog ${manual_targets})
+foreach(target Pandrel ReferenceAgent)
+  if(TARGET ${target})
+    add_dependencies(package-contents ${target})
+  endif()
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

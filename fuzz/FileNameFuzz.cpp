@@ -21,7 +21,7 @@
 #include "Files/FileErrors.h"
 #include "Files/FileName.h"
 #include "Platform/StringGlue.h"
-#include "Streams/UnicodeText.h"
+#include "Text/UnicodeText.h"
 #include "testing/WildCardReference.h"
 
 namespace {

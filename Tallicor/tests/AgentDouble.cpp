@@ -2,12 +2,13 @@
 
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
+#include "tallicor/compliance.h"
 
 namespace {
 
 std::optional<TallicorResponse> FinishedOfTheSameType(const TallicorRequest& request) {
   TallicorResponse response(request.type);
-  response.progressState = 1;
+  response.progressState = COMPLIANCE_PROGRESS_FINISHED;
   return response;
 }
 

@@ -31,17 +31,21 @@
 #include <fstream>
 #include <string>
 
+#include "AgentErrorNumbers.h"
 #include "Platform/MilliSecondSleep.h"
 #include "Platform/SystemPaths.h"
 #include "TallicorRecords.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
+#include "tallicor/compliance.h"
 
 namespace {
 
 constexpr unsigned int kPollMilliseconds = 10;
 constexpr unsigned int kLateAnswerMilliseconds = 5000;
 constexpr unsigned int kCompletionMilliseconds = 1500;
+// An error number that no agent's list names, which callers pass on as it is.
+constexpr int kUnlistedError = -37;
 
 const std::string kResponseFile = std::string(kAgentResponseDirectoryPath) + "/response.xml";
 const std::string kResponseTemporaryFile =
@@ -49,20 +53,20 @@ const std::string kResponseTemporaryFile =
 
 TallicorResponse Finished() {
   TallicorResponse response(Progress);
-  response.progressState = 1;
+  response.progressState = COMPLIANCE_PROGRESS_FINISHED;
   return response;
 }
 
 TallicorResponse Working(int percent) {
   TallicorResponse response(Progress);
-  response.progressState = 3;
+  response.progressState = COMPLIANCE_PROGRESS_WORKING;
   response.progressPercent = percent;
   return response;
 }
 
 TallicorResponse Failed(int error) {
   TallicorResponse response(Progress);
-  response.progressState = 2;
+  response.progressState = COMPLIANCE_PROGRESS_ERROR;
   response.progressError = error;
   return response;
 }
@@ -158,8 +162,8 @@ class Agent {
       response.Add(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
       return response;
     }
-    if (scenario_ == "error-22") return Failed(-22);
-    if (scenario_ == "error-other") return Failed(-37);
+    if (scenario_ == "error-22") return Failed(kNotAvailableRightNow);
+    if (scenario_ == "error-other") return Failed(kUnlistedError);
     return Finished();  // zero-items, late-answer, truncated
   }
 

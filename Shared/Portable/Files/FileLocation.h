@@ -8,8 +8,8 @@
 
 #include "Files/FileName.h"
 #include "Files/Mac/FileLocation.h"
-#include "Streams/UnicodeText.h"
 #include "Text/ConstData.h"
+#include "Text/UnicodeText.h"
 
 class FileLocation : public MacintoshPlatform::FileLocation {
  public:

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Platform/PlatformString.h"
-#include "Streams/UnicodeText.h"
 #include "Text/ConstData.h"
+#include "Text/UnicodeText.h"
 
 // The text was not valid in its encoding, or there was no text.
 class CFStringCreateError {};

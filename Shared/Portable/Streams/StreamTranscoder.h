@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Streams/UTextReceiver.h"
-#include "Streams/UnicodeText.h"
+#include "Text/UnicodeText.h"
 
 template <class To, class From>
 class GenericTranscoder : protected UTextReceiver<From> {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "Streams/UnicodeText.h"
+#include "Text/UnicodeText.h"
 
 template <class To, class From>
 struct Transcoder;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "Streams/UTextReceiver.h"
-#include "Streams/UnicodeText.h"
+#include "Text/UnicodeText.h"
 
 template <class Tag>
 class UStringBuilder : protected UTextReceiver<Tag> {

@@ -3,7 +3,7 @@
 #ifndef KVE_STREAMS_UTF8_NUMERAL_H
 #define KVE_STREAMS_UTF8_NUMERAL_H
 
-#include "Streams/UnicodeText.h"
+#include "Text/UnicodeText.h"
 
 // The value; NotANumeral or NumeralTooLarge as the ASCII readers throw them.
 unsigned long long ReadUTF8DecimalNumeral64(UStringRef<UTF8> text);

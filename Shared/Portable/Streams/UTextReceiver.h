@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Streams/UnicodeText.h"
+#include "Text/UnicodeText.h"
 
 template <class Tag>
 class UTextReceiver {

@@ -13,7 +13,8 @@
  * Open, Progress and Close each block for up to about ten seconds while the
  * agent takes the request and answers.
  *
- * Status codes (negative values are failures):
+ * Status codes (negative values are failures; named by COMPLIANCE_Status
+ * below):
  *    0  success (Open, Close, IndexedValue)
  *    1  Progress: the agent has finished; results are held
  *    2  Progress: the agent reports an error; its number is in *error
@@ -48,6 +49,38 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The statuses above by name. Two names share -6: from Open it means the
+ * lock was not taken, from Progress and Close that no request is open. */
+enum COMPLIANCE_Status {
+  COMPLIANCE_SUCCESS = 0,
+  COMPLIANCE_FINISHED = 1,
+  COMPLIANCE_AGENT_ERROR = 2,
+  COMPLIANCE_WORKING = 3,
+  COMPLIANCE_NOT_INSTALLED = -1,
+  COMPLIANCE_NOT_RUNNING = -2,
+  COMPLIANCE_NOT_TAKEN = -3,
+  COMPLIANCE_NOT_CONFIGURED = -4,
+  COMPLIANCE_REQUEST_WAITING = -5,
+  COMPLIANCE_LOCK_NOT_TAKEN = -6,
+  COMPLIANCE_NOT_OPEN = -6,
+  COMPLIANCE_NO_VALID_RESPONSE = -7,
+  COMPLIANCE_NO_RESULTS = -8,
+  COMPLIANCE_UNUSABLE_VERSION = -9,
+  COMPLIANCE_ALREADY_OPEN = -15,
+  COMPLIANCE_EXCHANGE_FAILED = -16,
+  COMPLIANCE_WRITE_FAILED = -17,
+  COMPLIANCE_OTHER_FAILURE = -19,
+  COMPLIANCE_INDEX_OUT_OF_RANGE = -20
+};
+
+/* The progress states of the agent's answer to a Progress request; Progress
+ * returns the status of the same value. */
+enum COMPLIANCE_ProgressState {
+  COMPLIANCE_PROGRESS_FINISHED = 1,
+  COMPLIANCE_PROGRESS_ERROR = 2,
+  COMPLIANCE_PROGRESS_WORKING = 3
+};
 
 /* The flag bits of COMPLIANCE_Open, passed through to the agent; any sum of
  * them (0 to 15) is accepted. */

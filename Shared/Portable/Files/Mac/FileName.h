@@ -12,9 +12,9 @@
 
 #include "Files/FileTypes.h"
 #include "Platform/PlatformString.h"
-#include "Streams/UnicodeText.h"
 #include "Text/ConstData.h"
 #include "Text/Stringy.h"
+#include "Text/UnicodeText.h"
 
 namespace MacintoshPlatform {
 

@@ -4,8 +4,8 @@
 #ifndef KVE_STREAMS_MAC_NATIVE_UNICODE_H
 #define KVE_STREAMS_MAC_NATIVE_UNICODE_H
 
-#include "Streams/UnicodeText.h"
 #include "Text/ConstDataOfCapacity.h"
+#include "Text/UnicodeText.h"
 
 namespace MacintoshPlatform {
 

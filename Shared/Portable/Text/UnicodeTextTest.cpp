@@ -1,4 +1,4 @@
-#include "Streams/UnicodeText.h"
+#include "Text/UnicodeText.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,11 @@
 // Ownership: ConstArrayOf and UStringRef are views (own nothing, passed by
 // value); AutoUString owns its block; AutoNullTerminated owns a copy only when
 // it had to make one.
-#ifndef KVE_STREAMS_UNICODE_TEXT_H
-#define KVE_STREAMS_UNICODE_TEXT_H
+//
+// They are plain values, like the byte ranges, and live with them at the
+// bottom so that the platform glue can take UTF-8 text without the streams.
+#ifndef KVE_TEXT_UNICODE_TEXT_H
+#define KVE_TEXT_UNICODE_TEXT_H
 
 #include <algorithm>
 #include <cstddef>

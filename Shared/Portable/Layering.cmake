@@ -1,0 +1,44 @@
+# Proof that the layers hold: each probe is a scratch source of one area that
+# includes a header of an area above it (or of the test helpers), built on
+# demand by a test that expects the compiler to find no such header. One
+# probe that includes a header of every area below Files shows that the
+# probes themselves build when they keep to the rules.
+#
+# Probes are never part of "all"; their tests build them in this build tree,
+# one at a time.
+set(kve_layering_probes
+  # name                  area       header it must not see
+  "TextSeesNoStreams      Text       Streams/DataReceiver.h"
+  "TextSeesNoTestHelpers  Text       testing/TemporaryDirectory.h"
+  "StreamsSeesNoTime      Streams    Time/Instant.h"
+  "PlatformSeesNoStreams  Platform   Streams/LineMaker.h"
+  "ProcessesSeesNoFiles   Processes  Files/FileLocation.h"
+  "TimeSeesNoFiles        Time       Files/FileLocation.h"
+  "XMLSeesNoPlatform      XML        Platform/PlatformString.h"
+  "FilesSeesNoXML         Files      XML/XMLWriterPL.h")
+
+function(kve_layering_probe name area expectation)
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/layering/${name}.cpp")
+  list(TRANSFORM ARGN REPLACE "(.+)" "#include \"\\1\"" OUTPUT_VARIABLE includes)
+  list(JOIN includes "\n" content)
+  file(CONFIGURE OUTPUT "${source}" CONTENT "${content}\n")
+  add_library(LayeringProbe${name} OBJECT EXCLUDE_FROM_ALL "${source}")
+  target_link_libraries(LayeringProbe${name} PRIVATE KVEPortable${area})
+  list(JOIN ARGN " " headers)
+  add_test(NAME Layering.${name}
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=LayeringProbe${name}
+                   -DEXPECT=${expectation} "-DHEADERS=${headers}"
+                   -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake")
+  # Two builds at once in one build tree would trip over each other.
+  set_tests_properties(Layering.${name} PROPERTIES RESOURCE_LOCK kve_build_tree)
+endfunction()
+
+foreach(probe IN LISTS kve_layering_probes)
+  string(REGEX MATCHALL "[^ ]+" fields "${probe}")
+  list(GET fields 0 name)
+  list(GET fields 1 area)
+  list(GET fields 2 header)
+  kve_layering_probe(${name} ${area} fails ${header})
+endforeach()
+kve_layering_probe(FilesSeesEveryLowerArea Files builds
+                   Text/ConstData.h Streams/DataReceiver.h Platform/PlatformString.h Time/Instant.h)
