@@ -17,6 +17,7 @@ from typing import Callable, Optional
 
 SITE_URL = "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1"
 SITE_NAME = "actionsite"
+AGENT_PROCESS_NAME = "KVEAgent"
 
 _ROOT = pathlib.Path(os.environ.get("TALLICOR_TEST_ROOT_PREFIX", "/nonexistent-sandbox"))
 BUNDLE = _ROOT / "Library/KVEAgent/KVEAgent.app"
@@ -89,6 +90,18 @@ class AgentSandbox:
         shutil.rmtree(BUNDLE, ignore_errors=True)
         if _SET_ASIDE.exists():
             _SET_ASIDE.rename(BUNDLE)
+
+
+def an_agent_runs() -> bool:
+    """True when a process named like the agent runs on this machine (another
+    test suite's, say): the interface then takes the agent for running."""
+    for status in pathlib.Path("/proc").glob("[0-9]*/comm"):
+        try:
+            if status.read_text().strip() == AGENT_PROCESS_NAME:
+                return True
+        except OSError:  # gone meanwhile
+            continue
+    return False
 
 
 def foreign_environment() -> dict:

@@ -18,7 +18,7 @@ import tallicor
 from checkers import RenderedReport, junit_schema_errors, rendered_dom, schema_errors, tap_summary
 from conftest import (DOCUMENT, compliance_document, item_texts, run_report, tallicor_items,
                       timeless)
-from sandbox import RESPONSE_DOCUMENT, SITE_URL, eventually
+from sandbox import RESPONSE_DOCUMENT, SITE_URL, an_agent_runs, eventually
 
 pytestmark = pytest.mark.agent
 
@@ -149,6 +149,8 @@ def test_a_request_the_agent_refuses(running_agent, url, document, message, erro
 
 def test_no_agent_running(running_agent):
     running_agent.stop()
+    if an_agent_runs():
+        pytest.skip("another process named like the agent runs on this machine")
     with pytest.raises(tallicor.ComplianceError) as failed:
         tallicor.evaluate(SITE_URL, DOCUMENT)
     assert (failed.value.function, failed.value.status, failed.value.name) == \
