@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,8 @@ namespace {
 // what they can miss (a full notification queue, a directory replaced while
 // nobody watched).
 constexpr int kSlowPollMilliseconds = 2000;
+
+constexpr mode_t kAgentCreationMask = 022;
 
 void Report(const std::string& line) { std::fprintf(stderr, "KVEAgent: %s\n", line.c_str()); }
 
@@ -91,6 +94,9 @@ int Run(std::optional<Detachment>& detachment) {
 }  // namespace
 
 int RunAgent(bool detach) {
+  // Before anything is made: what the agent makes in the exchange must not
+  // become writable by others through the mask of whoever started it.
+  umask(kAgentCreationMask);
   // Whatever name the binary was started under, the process table shows the
   // agent's.
   prctl(PR_SET_NAME, kAgentProcessName);

@@ -15,6 +15,7 @@
 #include "ComplianceService.h"
 #include "InstalledAgent.h"
 #include "Platform/SystemPaths.h"
+#include "TallicorDocuments.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
 
@@ -97,6 +98,45 @@ TEST_F(AgentLifeTest, EveryCutShortRequestIsRemovedAndAnsweredAsUnreadable) {
   ExpectProgressError(Exchange(CreateComplianceRequestProgress()), kNotAvailableRightNow);
   EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
   EXPECT_EQ(agent.Stop().exitStatus, 0);
+}
+
+// Refused before it is read, like any other request the agent cannot read.
+TEST_F(AgentLifeTest, ARequestBeyondTheBoundIsAnsweredAsUnreadable) {
+  RunningAgent agent;
+  ASSERT_TRUE(agent.Ready());
+  const fs::path temporary = fs::path(kAgentRequestDirectoryPath) / "requestTemp.xml";
+  std::ofstream(temporary, std::ios::binary) << "<?xml version=\"1.0\"?>\r\n<KVETallicorRequest>";
+  fs::resize_file(temporary, kLargestExchangeDocument + 1);  // sparse: costs no disk
+  fs::rename(temporary, kRequestFile);
+  ASSERT_TRUE(Taken());
+  ExpectProgressError(TallicorResponseIORead(), kUnreadableRequest);
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
+  EXPECT_EQ(agent.Stop().exitStatus, 0);
+}
+
+// Started through the control script by someone whose creation mask is 0,
+// the agent makes nothing that others could write to.
+TEST_F(AgentLifeTest, NothingItMakesIsOpenToOthersWhateverTheMaskOfWhoStartedIt) {
+  for (const char* directory : {kAgentRequestDirectoryPath, kAgentResponseDirectoryPath}) {
+    fs::remove_all(directory);
+  }
+  ChildConditions open;
+  open.creationMask = 0;
+  ASSERT_EQ(RunProgram({CONTROL_SCRIPT_PATH, "-start"}, open).exitStatus, 0);
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
+  std::vector<std::pair<fs::path, fs::perms>> made;
+  const auto note = [&made](const fs::path& path) {
+    made.emplace_back(path, fs::symlink_status(path).permissions());
+  };
+  note(kAgentPidFilePath);
+  for (const auto& entry : fs::recursive_directory_iterator(kAgentSupportDirectoryPath)) note(entry.path());
+  EXPECT_EQ(RunProgram({CONTROL_SCRIPT_PATH, "-stop"}).exitStatus, 0);
+  EXPECT_GE(made.size(), 5u);  // the directories, the response and the pid file at least
+  for (const auto& [path, mode] : made) {
+    SCOPED_TRACE(path.string());
+    EXPECT_NE(mode, fs::perms::unknown);
+    EXPECT_EQ(mode & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
+  }
 }
 
 TEST_F(AgentLifeTest, DirectoriesRemovedUnderTheAgentAreMadeAgainAndWatched) {
