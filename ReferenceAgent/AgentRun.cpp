@@ -16,6 +16,7 @@
 #include "AgentPaths.h"
 #include "ComplianceService.h"
 #include "Detach.h"
+#include "Evaluation.h"
 #include "FileText.h"
 #include "PidFile.h"
 #include "Platform/Interrupts.h"
@@ -102,10 +103,17 @@ int RunAgent(bool detach) {
   prctl(PR_SET_NAME, kAgentProcessName);
   std::optional<Detachment> detachment;
   if (detach) detachment.emplace(Detachment::Detach());
+  int status = 1;
   try {
-    return Run(detachment);
+    status = Run(detachment);
   } catch (const ExceptionPL& failure) {
     Report(failure.what());
-    return 1;
   }
+  // A worker left blocked in a check must not meet the static destructors
+  // of an ordinary exit.
+  if (Evaluation::AnyWorkerAbandoned()) {
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  return status;
 }

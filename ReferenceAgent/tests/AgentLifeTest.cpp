@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -139,6 +140,33 @@ TEST_F(AgentLifeTest, NothingItMakesIsOpenToOthersWhateverTheMaskOfWhoStartedIt)
   }
 }
 
+// A pipe where a check reads (a user's dotfile, say) is an error at once, and
+// the agent goes on serving.
+TEST_F(AgentLifeTest, APipeWhereACheckReadsIsAnErrorAndTheAgentGoesOn) {
+  const fs::path pipe = fs::path(kSystemRootPrefix) / "agent-fixture-pipe";
+  fs::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  installation_.WriteDocument("Pipe.xml", "<ComplianceDocument><Item Designator=\"P-1\"><Description>pipe"
+                                          "</Description><FileContains Path=\"" + pipe.string() +
+                                              "\" Pattern=\"x\"/></Item></ComplianceDocument>");
+  RunningAgent agent;
+  ASSERT_TRUE(agent.Ready());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "Pipe.xml", 0)).type, Open);
+  TallicorResponse progress = Exchange(CreateComplianceRequestProgress());
+  while (progress.progressState == 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    progress = Exchange(CreateComplianceRequestProgress());
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(progress.progressState, 1);
+  ASSERT_EQ(progress.items.size(), 1u);
+  EXPECT_EQ(progress.items[0].result, "Error");
+  EXPECT_EQ(Exchange(CreateComplianceRequestClose()).type, Close);
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
+  EXPECT_EQ(agent.Stop().exitStatus, 0);
+  fs::remove(pipe);
+}
+
 TEST_F(AgentLifeTest, DirectoriesRemovedUnderTheAgentAreMadeAgainAndWatched) {
   const std::string progress = RequestText(CreateComplianceRequestProgress());
   RunningAgent agent;
@@ -168,7 +196,7 @@ TEST_F(AgentLifeTest, StopsCleanlyInTheMiddleOfAnEvaluationAndStartsAgain) {
 
     const auto stopping = std::chrono::steady_clock::now();
     const ProgramOutput end = agent.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(1));
     EXPECT_EQ(end.exitStatus, 0);
     EXPECT_EQ(end.err, "");
     EXPECT_FALSE(fs::exists(kAgentPidFilePath));
