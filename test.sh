@@ -16,13 +16,13 @@ done
 
 ./scripts/install-deps
 
-# Tests never touch the real agent paths: everything lives below the build tree.
-root_prefix="$PWD/$build_dir/sandbox"
+# Built with the real fixed paths, as a packager builds: the tests and the
+# programs they run have a sandbox root of their own below the build tree.
 jobs=$(nproc)
 
 cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKVE_ROOT_PREFIX="$root_prefix" \
+  -DKVE_ROOT_PREFIX= \
   -DKVE_SANITIZE="$sanitize" \
   -DKVE_WERROR=ON \
   -DKVE_BENCH=$([ "$sanitize" = ON ] && echo OFF || echo ON)

@@ -1,19 +1,12 @@
-// The reference agent's own places, below the same compiled-in root prefix as
-// the places it shares with its companions (Platform/SystemPaths.h).
+// The reference agent's own places come with the shared ones
+// (Platform/SystemPaths.h, generated from cmake/SystemPaths.cmake):
 //
-//   <support>/KVEAgent.conf                            the configuration
-//   <support>/__KVEData/<site>/__Compliance/*.xml      a site's compliance documents
+//   kAgentConfigFilePath                                the configuration
+//   kAgentDataDirectoryPath/<site>/__Compliance/*.xml   a site's compliance documents
 #ifndef KVE_REFERENCE_AGENT_AGENT_PATHS_H
 #define KVE_REFERENCE_AGENT_AGENT_PATHS_H
 
-#include "KVEBuildConfig.h"
-
-inline constexpr char kAgentSupportDirectoryPath[] =
-    KVE_ROOT_PREFIX "/Library/Application Support/Velmar/KVE Agent";
-inline constexpr char kAgentConfigFilePath[] =
-    KVE_ROOT_PREFIX "/Library/Application Support/Velmar/KVE Agent/KVEAgent.conf";
-inline constexpr char kAgentDataDirectoryPath[] =
-    KVE_ROOT_PREFIX "/Library/Application Support/Velmar/KVE Agent/__KVEData";
+#include "Platform/SystemPaths.h"
 
 // Inside a site's folder of the data directory.
 inline constexpr char kSiteComplianceFolderName[] = "__Compliance";

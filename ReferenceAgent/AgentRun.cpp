@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "AgentPaths.h"
 #include "ComplianceService.h"
 #include "Detach.h"
+#include "Evaluation.h"
 #include "FileText.h"
 #include "PidFile.h"
 #include "Platform/Interrupts.h"
@@ -28,6 +30,8 @@ namespace {
 // what they can miss (a full notification queue, a directory replaced while
 // nobody watched).
 constexpr int kSlowPollMilliseconds = 2000;
+
+constexpr mode_t kAgentCreationMask = 022;
 
 void Report(const std::string& line) { std::fprintf(stderr, "KVEAgent: %s\n", line.c_str()); }
 
@@ -91,15 +95,25 @@ int Run(std::optional<Detachment>& detachment) {
 }  // namespace
 
 int RunAgent(bool detach) {
+  // Before anything is made: what the agent makes in the exchange must not
+  // become writable by others through the mask of whoever started it.
+  umask(kAgentCreationMask);
   // Whatever name the binary was started under, the process table shows the
   // agent's.
   prctl(PR_SET_NAME, kAgentProcessName);
   std::optional<Detachment> detachment;
   if (detach) detachment.emplace(Detachment::Detach());
+  int status = 1;
   try {
-    return Run(detachment);
+    status = Run(detachment);
   } catch (const ExceptionPL& failure) {
     Report(failure.what());
-    return 1;
   }
+  // A worker left blocked in a check must not meet the static destructors
+  // of an ordinary exit.
+  if (Evaluation::AnyWorkerAbandoned()) {
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  return status;
 }

@@ -25,7 +25,12 @@ const char* ResultText(Verdict verdict) {
 // Pass and Fail answer the question the item asks; an error answers none.
 const char* ResultTypeText(Verdict verdict) { return verdict == Verdict::kError ? "error" : "boolean"; }
 
-TallicorResponseItem Evaluate(const ComplianceItem& item, const std::atomic<bool>& stop) {
+// A worker that has not ended this long after being told to stop is left.
+constexpr std::chrono::milliseconds kStopWait(50);
+
+std::atomic<bool> workerAbandoned{false};
+
+TallicorResponseItem EvaluateItem(const ComplianceItem& item, const std::atomic<bool>& stop) {
   const auto start = std::chrono::steady_clock::now();
   const CheckOutcome outcome = EvaluateCheck(item.check, stop);
   const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -49,63 +54,76 @@ void EnterIdlePriority() {
 }  // namespace
 
 Evaluation::Evaluation(std::vector<ComplianceItem> items, EvaluationSettings settings)
-    : items_(std::move(items)), settings_(settings), worker_([this] { Run(); }) {}
+    : state_(std::make_shared<State>(std::move(items), settings)),
+      worker_([state = state_] { Run(*state); }) {}
 
 Evaluation::~Evaluation() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  state_->stop = true;
+  state_->changed.notify_all();
+  const bool ended = state_->changed.wait_for(lock, kStopWait, [this] { return state_->ended; });
+  lock.unlock();
+  if (ended) {
+    worker_.join();
+  } else {
+    workerAbandoned = true;
+    worker_.detach();
   }
-  changed_.notify_all();
-  worker_.join();
 }
 
-void Evaluation::Run() {
-  if (settings_.idlePriority) EnterIdlePriority();
-  for (size_t index = 0; index < items_.size(); ++index) {
-    if (stop_) return;
-    TallicorResponseItem result = Evaluate(items_[index], stop_);
+bool Evaluation::AnyWorkerAbandoned() { return workerAbandoned; }
+
+void Evaluation::Run(State& state) {
+  Evaluate(state);
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.ended = true;
+  state.changed.notify_all();
+}
+
+void Evaluation::Evaluate(State& state) {
+  if (state.settings.idlePriority) EnterIdlePriority();
+  for (size_t index = 0; index < state.items.size(); ++index) {
+    if (state.stop) return;
+    TallicorResponseItem result = EvaluateItem(state.items[index], state.stop);
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      results_.push_back(std::move(result));
+      const std::lock_guard<std::mutex> lock(state.mutex);
+      state.results.push_back(std::move(result));
     }
     // No pause after the last item: the results are due at once.
-    if (index + 1 < items_.size() && !Pause()) return;
+    if (index + 1 < state.items.size() && !Pause(state)) return;
   }
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    finished_ = true;
-  }
-  changed_.notify_all();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.finished = true;
+  state.changed.notify_all();
 }
 
-bool Evaluation::Pause() {
-  if (settings_.itemPauseMilliseconds == 0) return true;
-  std::unique_lock<std::mutex> lock(mutex_);
-  return !changed_.wait_for(lock, std::chrono::milliseconds(settings_.itemPauseMilliseconds),
-                            [this] { return stop_.load(); });
+bool Evaluation::Pause(State& state) {
+  if (state.settings.itemPauseMilliseconds == 0) return true;
+  std::unique_lock<std::mutex> lock(state.mutex);
+  return !state.changed.wait_for(lock, std::chrono::milliseconds(state.settings.itemPauseMilliseconds),
+                                 [&state] { return state.stop.load(); });
 }
 
 bool Evaluation::Finished() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return finished_;
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->finished;
 }
 
 int Evaluation::Percent() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (finished_) return 100;
-  if (items_.empty()) return 0;
-  // results_ holds fewer than all items until finished_ is set.
-  return static_cast<int>(results_.size() * 100 / items_.size());
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  if (state_->finished) return 100;
+  if (state_->items.empty()) return 0;
+  // results holds fewer than all items until finished is set.
+  return static_cast<int>(state_->results.size() * 100 / state_->items.size());
 }
 
 std::vector<TallicorResponseItem> Evaluation::Results() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (!finished_) return {};
-  return results_;
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  if (!state_->finished) return {};
+  return state_->results;
 }
 
 bool Evaluation::WaitUntilFinished(std::chrono::milliseconds limit) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, limit, [this] { return finished_; });
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  return state_->changed.wait_for(lock, limit, [this] { return state_->finished; });
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,9 +29,15 @@ class Evaluation {
   Evaluation(std::vector<ComplianceItem> items, EvaluationSettings settings);
   Evaluation(const Evaluation&) = delete;
   Evaluation& operator=(const Evaluation&) = delete;
-  // Abandons what is left and waits for the worker to end: a check that
-  // waits for a helper program stops it.
+  // Abandons what is left. The worker sees the stop between items and
+  // within a check that waits for a helper program; one that does not end at
+  // once (a read the system keeps waiting) is left to end by itself, never
+  // waited for, so that the agent goes on serving and stops when told.
   ~Evaluation();
+
+  // Whether a worker of any evaluation was left running so; the process
+  // then ends without running its static destructors under that worker.
+  static bool AnyWorkerAbandoned();
 
   bool Finished() const;
   // The share of items evaluated so far, 0 to 99 while working, 100 when done.
@@ -41,18 +48,28 @@ class Evaluation {
   bool WaitUntilFinished(std::chrono::milliseconds limit) const;
 
  private:
-  void Run();
-  // Sleeps the pause after an item; false when stopped meanwhile.
-  bool Pause();
+  // Everything the worker uses: it lives as long as the worker, which may
+  // outlive this object.
+  struct State {
+    State(std::vector<ComplianceItem> items, EvaluationSettings settings)
+        : items(std::move(items)), settings(settings) {}
+    const std::vector<ComplianceItem> items;
+    const EvaluationSettings settings;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<TallicorResponseItem> results;  // guarded by mutex
+    bool finished = false;                      // guarded by mutex
+    bool ended = false;                         // guarded by mutex: the worker is done
+  };
 
-  const std::vector<ComplianceItem> items_;
-  const EvaluationSettings settings_;
-  std::atomic<bool> stop_{false};
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  std::vector<TallicorResponseItem> results_;  // guarded by mutex_
-  bool finished_ = false;                      // guarded by mutex_
-  std::thread worker_;                         // last: starts once the rest exists
+  static void Run(State& state);
+  static void Evaluate(State& state);
+  // Sleeps the pause after an item; false when stopped meanwhile.
+  static bool Pause(State& state);
+
+  const std::shared_ptr<State> state_;
+  std::thread worker_;  // last: starts once the rest exists
 };
 
 #endif

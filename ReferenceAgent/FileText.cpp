@@ -52,9 +52,16 @@ class LineVisitor : public LineReceiver {
 }  // namespace
 
 std::string ReadRegularFile(const std::string& path, size_t maximumSize) {
-  const MacintoshPlatform::FileDescriptor file(RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); }));
-  if (file.Get() < 0) Fail(path, SystemErrorText(errno));
+  // Only a regular file is opened: the open of a pipe waits for a writer, and
+  // that of a device may act on it. The open never waits all the same, and
+  // the type is taken again from what was opened, for whatever took the name
+  // between the look and the open.
   struct stat information;
+  if (stat(path.c_str(), &information) != 0) Fail(path, SystemErrorText(errno));
+  if (!S_ISREG(information.st_mode)) Fail(path, "not a regular file");
+  const MacintoshPlatform::FileDescriptor file(RetryOnInterrupt(
+      [&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
+  if (file.Get() < 0) Fail(path, SystemErrorText(errno));
   if (fstat(file.Get(), &information) != 0) Fail(path, SystemErrorText(errno));
   if (!S_ISREG(information.st_mode)) Fail(path, "not a regular file");
   std::string bytes;

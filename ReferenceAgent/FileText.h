@@ -15,8 +15,10 @@ class FileTextError : public ExceptionPL {
   explicit FileTextError(const std::string& message) : ExceptionPL(message.c_str()) {}
 };
 
-// The bytes of the regular file at path (links followed). Throws
-// FileTextError when it cannot be opened or read, is no regular file, or
+// The bytes of the regular file at path (links followed). Anything else (a
+// pipe, a device, a socket) is refused without being opened, so this never
+// waits for a writer. Throws FileTextError when it cannot be opened or read,
+// is no regular file, or
 // holds more than maximumSize bytes. Files whose size the kernel reports as 0
 // (those below /proc) are read to their end all the same.
 std::string ReadRegularFile(const std::string& path, size_t maximumSize);

@@ -16,9 +16,17 @@ namespace {
 // 64 KiB and a little: documents of any length are parsed in pieces of this.
 constexpr uint32_t kReadBufferSize = 65568;
 
+FileCreatingInfo DocumentCreatingInfo() {
+  FileCreatingInfo info;
+  info.catalog.permissions = kExchangeDocumentMode;
+  info.which = MacintoshPlatform::CatalogInfo::kPermissions;
+  return info;
+}
+
 void WriteDocument(const FileLocation& temporary, const DocumentRoot& root,
                    const std::function<void(XMLWriterPL&)>& writeChildren) {
-  FileWritingPath path(temporary, FileWritingPath::OpenNewFileOrAsNewFile());
+  ForceNonexistence(temporary);
+  FileWritingPath path(temporary, FileWritingPath::OpenNewFile(), DocumentCreatingInfo());
   FileDataSink sink;
   LineFlattener flattener;
   XMLWriterPL writer(flattener(LineFlattener::crlf, sink(path, 0)), XMLWriterPL::XMLFormatStyle{0});
@@ -123,6 +131,7 @@ void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& tex
 
 void ParseDocumentFile(const FileLocation& location, XMLTreeParserPL& parser) {
   const FileReadingPath path(location);
+  if (path.Length() > kLargestExchangeDocument) throw ExchangeDocumentTooLarge();
   unsigned char buffer[kReadBufferSize];
   for (FileReadingLoop loop(Data(buffer, kReadBufferSize), path, 0); !loop.Finished(); ++loop) {
     parser.Parse(loop.Chunk().Chars(), loop.Chunk().Length());

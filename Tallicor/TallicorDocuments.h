@@ -4,6 +4,8 @@
 #ifndef KVE_TALLICOR_TALLICOR_DOCUMENTS_H
 #define KVE_TALLICOR_TALLICOR_DOCUMENTS_H
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +29,20 @@ int32_t ReadLikeAtoi(const std::string& text);
 // modulo 2^32 ("-2" is 4294967294, "-4294967295" is 1).
 uint32_t ReadLikeStrtoul(const std::string& text);
 
+// Modes of what the tool and the agent make in the exchange, whatever the
+// creation mask of whoever runs them: only the owner (root, on a real
+// install) may change anything, and only the owner may lock the lock file,
+// so that no other user can hold a lock that keeps every request out.
+inline constexpr mode_t kExchangeDirectoryMode = 0755;
+inline constexpr mode_t kExchangeDocumentMode = 0644;
+inline constexpr mode_t kLockFileMode = 0600;
+
+// The largest request or response document the readers take: a response
+// with every item of a site's documents stays far below it (some hundred
+// bytes an item), and the tool's memory while parsing one stays bounded
+// (about ten times the document).
+inline constexpr uint64_t kLargestExchangeDocument = uint64_t{64} << 20;
+
 // The root element of a document: its name and its one attribute, the
 // document's version.
 struct DocumentRoot {
@@ -35,8 +51,11 @@ struct DocumentRoot {
   const char* version;
 };
 
-// Writes a document into temporary (created, or emptied, without following a
-// link there), closes it and moves it onto target. writeChildren writes the
+// Writes a document into temporary, closes it and moves it onto target.
+// Whatever stands at temporary (a file, a link, a hard link to someone
+// else's file) is removed first and the document made afresh there, with
+// exclusive creation and kExchangeDocumentMode: nothing is ever written
+// through an inode that was there before. writeChildren writes the
 // root's children; the declaration and the root element come from here. Lines end in CR LF, one tab per level.
 //
 // When anything fails, an incomplete document is never moved into place: a
@@ -52,6 +71,12 @@ void WriteTextElement(XMLWriterPL& writer, const char* name, ConstData text);
 void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& text);
 
 // Feeds the file to parser piece by piece; the file layer's errors pass on.
+// A file longer than kLargestExchangeDocument is refused before anything of
+// it is read (ExchangeDocumentTooLarge).
+class ExchangeDocumentTooLarge : public ExceptionPL {
+ public:
+  ExchangeDocumentTooLarge() : ExceptionPL("exchange document too large") {}
+};
 void ParseDocumentFile(const FileLocation& location, XMLTreeParserPL& parser);
 
 // The parsed document's root element when the document is complete (no

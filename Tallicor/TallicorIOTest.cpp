@@ -116,12 +116,16 @@ TEST_F(TallicorIOTest, RequestTakenButNoReadableResponse) {
 }
 
 TEST_F(TallicorIOTest, RequestThatCannotBeWritten) {
-  ASSERT_EQ(symlink("elsewhere", kRequestTemporaryFile.c_str()), 0);
+  // A file where the request directory belongs: nothing can be made in it.
+  fs::remove_all(kRequestDirectory);
+  WriteBytes(kRequestDirectory, "");
   TallicorResponse response = Stale();
   EXPECT_EQ(TallicorIO(CreateComplianceRequestProgress(), response), -17);
   EXPECT_TRUE(sleeps_.Sleeps().empty());
   ExpectFresh(response, Progress);
   EXPECT_FALSE(fs::exists(kRequestFile));
+  fs::remove(kRequestDirectory);
+  fs::create_directories(kRequestDirectory);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TallicorLock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "Platform/Interrupts.h"
 #include "Platform/SystemPaths.h"
+#include "TallicorDocuments.h"
 
 namespace {
 
@@ -24,12 +26,22 @@ bool SetWholeFileLock(int descriptor, short type) {
   return RetryOnInterrupt([&] { return fcntl(descriptor, F_SETLK, &request); }) == 0;
 }
 
+// A lock file of ours gets exactly the lock file's mode, whatever the
+// creation mask, and so does one left more open by an earlier version:
+// whoever can open it can hold a lock that keeps every request out.
+void RestrictToOwner(int descriptor) {
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || status.st_uid != geteuid()) return;
+  if ((status.st_mode & 07777) != kLockFileMode) (void)fchmod(descriptor, kLockFileMode);
+}
+
 }  // namespace
 
 InterProcessLock::InterProcessLock(const char* path)
     : descriptor_(RetryOnInterrupt(
-          [&] { return open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666); })) {
+          [&] { return open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kLockFileMode); })) {
   if (descriptor_ < 0) throw InterProcessLockCreateError();
+  RestrictToOwner(descriptor_);
 }
 
 InterProcessLock::~InterProcessLock() {

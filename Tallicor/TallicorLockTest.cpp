@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 
 #include "LockHolder.h"
 #include "Platform/SystemPaths.h"
+#include "testing/ScopedCreationMask.h"
 
 namespace fs = std::filesystem;
 
@@ -85,6 +87,45 @@ TEST_F(InterProcessLockTest, DescriptorIsClosedOnExec) {
     found = true;
   }
   EXPECT_TRUE(found);
+}
+
+// Whoever can open the lock file can hold a shared lock on it that keeps
+// every request out: only its owner may, whatever the creation mask, and a
+// file left more open by an earlier version is closed up.
+TEST_F(InterProcessLockTest, OnlyTheOwnerCanOpenTheLockFile) {
+  const ScopedCreationMask open(0);
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "left open by an earlier version" : "new");
+    fs::remove(path_);
+    if (existing) {
+      std::ofstream(path_) << "";
+      fs::permissions(path_, fs::perms(0666));
+    }
+    const InterProcessLock lock(path_.c_str());
+    EXPECT_EQ(fs::status(path_).permissions(), fs::perms(0600));
+  }
+}
+
+TEST_F(InterProcessLockTest, AnotherUserCannotHoldASharedLock) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user (nobody)";
+  const passwd* const nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody here";
+  fs::permissions(dir_, fs::perms(0755));  // the directory itself is open to all
+  const InterProcessLock lock(path_.c_str());
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
+    const int file = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) _exit(1);
+    struct flock shared = {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    _exit(fcntl(file, F_SETLK, &shared) == 0 ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "the other user could open the lock file";
 }
 
 TEST_F(InterProcessLockTest, PlantedSymbolicLinkIsNeitherFollowedNorLocked) {

@@ -75,7 +75,10 @@ FileLocation RequestDir() {
   static bool made = false;
   if (!made) {
     location = MakeFileLocation(kAgentRequestDirectoryPath);
-    ForceDirectoryExistence(location, DirectoryCreatingInfo());
+    DirectoryCreatingInfo info;
+    info.catalog.permissions = kExchangeDirectoryMode;
+    info.which = MacintoshPlatform::CatalogInfo::kPermissions;
+    ForceDirectoryExistence(location, info);
     made = true;  // only now: a failed attempt is made again in full next time
   }
   return location;

@@ -5,10 +5,13 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ComplianceSandbox.h"
+#include "TallicorResponseIO.h"
+#include "testing/ScopedCreationMask.h"
 #include "testing/SleepRecorder.h"
 
 namespace fs = std::filesystem;
@@ -160,16 +163,48 @@ TEST_F(TallicorRequestIOTest, ExistsAndRelease) {
   EXPECT_NO_THROW(TallicorRequestIORelease());
 }
 
-TEST_F(TallicorRequestIOTest, LinkPlantedAsTheTemporaryDocumentIsNeverFollowed) {
-  const std::string victim = kRequestDirectory + "/victim";
-  WriteBytes(victim, "precious");
-  WriteBytes(kRequestFile, "old request");
-  ASSERT_EQ(symlink(victim.c_str(), kRequestTemporaryFile.c_str()), 0);
-  EXPECT_THROW(TallicorRequestIOWrite(CreateComplianceRequestClose()),
-               TallicorRequestIOWriteFailure);
-  EXPECT_EQ(ReadBytes(victim), "precious");
-  EXPECT_EQ(ReadBytes(kRequestFile), "old request");  // nothing incomplete moved into place
-  EXPECT_FALSE(fs::exists(fs::symlink_status(kRequestTemporaryFile)));
+// Whatever stands at a temporary name (a link, a hard link to someone else's
+// file, a file) is removed and the document made afresh, with its own mode
+// whatever the creation mask: nothing is written through an inode that was
+// there before.
+TEST_F(TallicorRequestIOTest, TemporaryDocumentsAreMadeAfreshNeverWrittenThrough) {
+  const struct {
+    const char* writer;
+    std::string temporary;
+    std::string target;
+    std::function<void()> write;
+  } writers[] = {
+      {"request", kRequestTemporaryFile, kRequestFile,
+       [] { TallicorRequestIOWrite(CreateComplianceRequestClose()); }},
+      {"response", kResponseTemporaryFile, kResponseFile,
+       [] { TallicorResponseIOWrite(TallicorResponse(Close)); }},
+  };
+  const struct {
+    const char* what;
+    std::function<int(const char* victim, const char* name)> plant;
+  } obstacles[] = {
+      {"symbolic link", [](const char* victim, const char* name) { return symlink(victim, name); }},
+      {"hard link", [](const char* victim, const char* name) { return link(victim, name); }},
+      {"file", [](const char*, const char* name) { return WriteBytes(name, "stale"), 0; }},
+  };
+  const ScopedCreationMask open(0);
+  // On the sandbox's volume, so that a hard link can be made.
+  const std::string victim = std::string(kSystemRootPrefix) + "/victim";
+  for (const auto& writer : writers) {
+    for (const auto& obstacle : obstacles) {
+      SCOPED_TRACE(std::string(writer.writer) + ", " + obstacle.what);
+      sandbox_.Reset();
+      WriteBytes(victim, "precious");
+      ASSERT_EQ(obstacle.plant(victim.c_str(), writer.temporary.c_str()), 0);
+      EXPECT_NO_THROW(writer.write());
+      EXPECT_EQ(ReadBytes(victim), "precious");
+      EXPECT_EQ(fs::hard_link_count(victim), 1u);
+      EXPECT_NE(ReadBytes(writer.target).find(">Close<"), std::string::npos);
+      EXPECT_EQ(fs::status(writer.target).permissions(), fs::perms(0644));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(writer.temporary)));
+    }
+  }
+  fs::remove(victim);
 }
 
 TEST_F(TallicorRequestIOTest, FailedMoveIsTriedAgainThenTheTemporaryDocumentRemoved) {

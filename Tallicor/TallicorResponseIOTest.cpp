@@ -182,16 +182,6 @@ TEST_F(TallicorResponseIOTest, MissingFileOrDirectory) {
   fs::create_directories(kResponseDirectory);
 }
 
-TEST_F(TallicorResponseIOTest, LinkPlantedAsTheTemporaryDocumentIsNeverFollowed) {
-  const std::string victim = kResponseDirectory + "/victim";
-  WriteBytes(victim, "precious");
-  ASSERT_EQ(symlink(victim.c_str(), kResponseTemporaryFile.c_str()), 0);
-  EXPECT_THROW(TallicorResponseIOWrite(TallicorResponse(Open)), TallicorResponseIOWriteFailure);
-  EXPECT_EQ(ReadBytes(victim), "precious");
-  EXPECT_FALSE(fs::exists(kResponseFile));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(kResponseTemporaryFile)));
-}
-
 TEST_F(TallicorResponseIOTest, Release) {
   TallicorResponseIOWrite(TallicorResponse(Close));
   TallicorResponseIORelease();

@@ -11,6 +11,7 @@
 
 #include "InstalledAgent.h"
 #include "testing/ProgramRun.h"
+#include "testing/SandboxAgent.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace {
@@ -143,6 +144,7 @@ TEST_F(ComplianceExamplesTest, ReportWhatTheAgentAndTheInterfaceRefuse) {
 
 // Installed, but stopped: the open fails and there is nothing to close.
 TEST_F(ComplianceExamplesTest, OpenFailsWhenTheAgentIsStopped) {
+  SKIP_IF_AN_AGENT_RUNS();
   {
     RunningAgent agent;  // leaves its directories behind
     ASSERT_TRUE(agent.Ready());

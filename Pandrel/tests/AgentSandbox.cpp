@@ -1,12 +1,12 @@
 #include "AgentSandbox.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "Platform/SystemPaths.h"
+#include "testing/SandboxAgent.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +30,7 @@ AgentSandbox::~AgentSandbox() {
   fs::remove(PidFilePath());
 }
 
-void AgentSandbox::StopLeftOverAgent() {
-  pid_t pid = 0;
-  if (!(std::ifstream(PidFilePath()) >> pid) || pid <= 0) return;
-  std::string name;
-  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
-  if (name == kAgentProcessName) kill(pid, SIGKILL);
-}
+void AgentSandbox::StopLeftOverAgent() { EndSandboxAgent(); }
 
 void AgentSandbox::RemoveInstallation() { fs::remove_all(kBundle); }
 
@@ -47,7 +41,7 @@ void AgentSandbox::WriteVersionFile(const std::string& content) {
 }
 
 void AgentSandbox::InstallStandInAgent() {
-  const fs::path agent = kBundle / "Contents/MacOS/KVEAgent";
+  const fs::path agent = kAgentBinaryPath;
   // A script's process carries the script's file name as its short name.
   WriteFile(agent,
             "#!/bin/sh\n"

@@ -8,6 +8,7 @@
 
 #include "AgentFacts.h"
 #include "KVEAgentDelegate.h"
+#include "testing/SandboxAgent.h"
 
 PaintRecorder::PaintRecorder(QLabel* label) : label_(label) { label_->installEventFilter(this); }
 
@@ -62,9 +63,7 @@ std::unique_ptr<KVEAgentDelegate> OpenWindow(PrivilegedRunner& runner, const std
   return window;
 }
 
-void PanelTest::SetUp() {
-  ASSERT_EQ(getPID(), 0) << "a process named KVEAgent runs outside the tests";
-}
+void PanelTest::SetUp() { SKIP_IF_AN_AGENT_RUNS(); }
 
 std::unique_ptr<KVEAgentDelegate> PanelTest::Open(const std::string& scriptPath) {
   auto window = OpenWindow(runner_, scriptPath);

@@ -152,8 +152,8 @@ WatchedRun RunWatchingForIdleThreads(pid_t agent, const std::string& document, u
   return {Parse(run.out), idleSeen};
 }
 
-const std::string kPresent = std::string(KVE_ROOT_PREFIX) + "/agent-fixture/present";
-const std::string kMissing = std::string(KVE_ROOT_PREFIX) + "/agent-fixture/missing";
+const std::string kPresent = std::string(kSystemRootPrefix) + "/agent-fixture/present";
+const std::string kMissing = std::string(kSystemRootPrefix) + "/agent-fixture/missing";
 
 class AgentEndToEndTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "ComplianceService.h"
 #include "InstalledAgent.h"
 #include "Platform/SystemPaths.h"
+#include "TallicorDocuments.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
 
@@ -99,6 +101,72 @@ TEST_F(AgentLifeTest, EveryCutShortRequestIsRemovedAndAnsweredAsUnreadable) {
   EXPECT_EQ(agent.Stop().exitStatus, 0);
 }
 
+// Refused before it is read, like any other request the agent cannot read.
+TEST_F(AgentLifeTest, ARequestBeyondTheBoundIsAnsweredAsUnreadable) {
+  RunningAgent agent;
+  ASSERT_TRUE(agent.Ready());
+  const fs::path temporary = fs::path(kAgentRequestDirectoryPath) / "requestTemp.xml";
+  std::ofstream(temporary, std::ios::binary) << "<?xml version=\"1.0\"?>\r\n<KVETallicorRequest>";
+  fs::resize_file(temporary, kLargestExchangeDocument + 1);  // sparse: costs no disk
+  fs::rename(temporary, kRequestFile);
+  ASSERT_TRUE(Taken());
+  ExpectProgressError(TallicorResponseIORead(), kUnreadableRequest);
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
+  EXPECT_EQ(agent.Stop().exitStatus, 0);
+}
+
+// Started through the control script by someone whose creation mask is 0,
+// the agent makes nothing that others could write to.
+TEST_F(AgentLifeTest, NothingItMakesIsOpenToOthersWhateverTheMaskOfWhoStartedIt) {
+  for (const char* directory : {kAgentRequestDirectoryPath, kAgentResponseDirectoryPath}) {
+    fs::remove_all(directory);
+  }
+  ChildConditions open;
+  open.creationMask = 0;
+  ASSERT_EQ(RunProgram({CONTROL_SCRIPT_PATH, "-start"}, open).exitStatus, 0);
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
+  std::vector<std::pair<fs::path, fs::perms>> made;
+  const auto note = [&made](const fs::path& path) {
+    made.emplace_back(path, fs::symlink_status(path).permissions());
+  };
+  note(kAgentPidFilePath);
+  for (const auto& entry : fs::recursive_directory_iterator(kAgentSupportDirectoryPath)) note(entry.path());
+  EXPECT_EQ(RunProgram({CONTROL_SCRIPT_PATH, "-stop"}).exitStatus, 0);
+  EXPECT_GE(made.size(), 5u);  // the directories, the response and the pid file at least
+  for (const auto& [path, mode] : made) {
+    SCOPED_TRACE(path.string());
+    EXPECT_NE(mode, fs::perms::unknown);
+    EXPECT_EQ(mode & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
+  }
+}
+
+// A pipe where a check reads (a user's dotfile, say) is an error at once, and
+// the agent goes on serving.
+TEST_F(AgentLifeTest, APipeWhereACheckReadsIsAnErrorAndTheAgentGoesOn) {
+  const fs::path pipe = fs::path(kSystemRootPrefix) / "agent-fixture-pipe";
+  fs::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  installation_.WriteDocument("Pipe.xml", "<ComplianceDocument><Item Designator=\"P-1\"><Description>pipe"
+                                          "</Description><FileContains Path=\"" + pipe.string() +
+                                              "\" Pattern=\"x\"/></Item></ComplianceDocument>");
+  RunningAgent agent;
+  ASSERT_TRUE(agent.Ready());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "Pipe.xml", 0)).type, Open);
+  TallicorResponse progress = Exchange(CreateComplianceRequestProgress());
+  while (progress.progressState == 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    progress = Exchange(CreateComplianceRequestProgress());
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(progress.progressState, 1);
+  ASSERT_EQ(progress.items.size(), 1u);
+  EXPECT_EQ(progress.items[0].result, "Error");
+  EXPECT_EQ(Exchange(CreateComplianceRequestClose()).type, Close);
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
+  EXPECT_EQ(agent.Stop().exitStatus, 0);
+  fs::remove(pipe);
+}
+
 TEST_F(AgentLifeTest, DirectoriesRemovedUnderTheAgentAreMadeAgainAndWatched) {
   const std::string progress = RequestText(CreateComplianceRequestProgress());
   RunningAgent agent;
@@ -128,7 +196,7 @@ TEST_F(AgentLifeTest, StopsCleanlyInTheMiddleOfAnEvaluationAndStartsAgain) {
 
     const auto stopping = std::chrono::steady_clock::now();
     const ProgramOutput end = agent.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(1));
     EXPECT_EQ(end.exitStatus, 0);
     EXPECT_EQ(end.err, "");
     EXPECT_FALSE(fs::exists(kAgentPidFilePath));

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "testing/NamedProcess.h"
@@ -76,6 +77,15 @@ TEST_F(ChecksTest, ModeAndOwnerSayWhatTheyFound) {
 }
 
 TEST_F(ChecksTest, ContentIsSearchedLineByLine) {
+  // A pipe nobody writes to, and a device: refused at once, never opened.
+  const std::string pipe = directory_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  ExpectOutcomes({
+      {FileContainsCheck{pipe, "x"}, Verdict::kError, "cannot read " + pipe + ": not a regular file"},
+      {FileContainsCheck{"/dev/zero", "x"}, Verdict::kError, "not a regular file"},
+  });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   ExpectOutcomes({
       {FileContainsCheck{file_, "^PermitRootLogin[[:blank:]]+no$"}, Verdict::kPass,
        "line 2 of " + file_ + " matches"},

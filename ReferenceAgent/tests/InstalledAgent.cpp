@@ -9,6 +9,7 @@
 
 #include "AgentPaths.h"
 #include "Platform/SystemPaths.h"
+#include "testing/SandboxAgent.h"
 
 namespace fs = std::filesystem;
 
@@ -18,12 +19,6 @@ pid_t PidFileContent() {
   pid_t pid = 0;
   std::ifstream(kAgentPidFilePath) >> pid;
   return pid;
-}
-
-std::string ProcessName(pid_t pid) {
-  std::string name;
-  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
-  return name;
 }
 
 // The bundle itself goes with the set-aside member.
@@ -46,14 +41,9 @@ AgentInstallation::~AgentInstallation() {
   RemoveInstalled();
 }
 
-std::string AgentInstallation::Binary() { return std::string(kAgentBundlePath) + "/Contents/MacOS/KVEAgent"; }
+std::string AgentInstallation::Binary() { return kAgentBinaryPath; }
 
-void AgentInstallation::EndLeftOverAgent() {
-  const pid_t pid = PidFileContent();
-  if (pid <= 0 || ProcessName(pid) != kAgentProcessName) return;
-  kill(pid, SIGKILL);
-  Eventually([pid] { return ProcessName(pid) != kAgentProcessName; });
-}
+void AgentInstallation::EndLeftOverAgent() { EndSandboxAgent(); }
 
 void AgentInstallation::Configure(unsigned int itemPauseMilliseconds) {
   fs::create_directories(kAgentSupportDirectoryPath);

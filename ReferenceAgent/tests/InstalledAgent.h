@@ -20,7 +20,7 @@ inline constexpr char kSiteURL[] = "http://kve.example.com:52311/cgi-bin/gather.
 
 class AgentInstallation {
  public:
-  // Ends an agent a crashed test left running and installs afresh, with the
+  // Ends an agent a crashed test left running in the sandbox and installs afresh, with the
   // site subscribed and no documents. An installation that was there before
   // is set aside meanwhile.
   AgentInstallation();

@@ -4,8 +4,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "Processes/ProcessQueries.h"
-
 namespace fs = std::filesystem;
 
 ComplianceSandbox::ComplianceSandbox() { Reset(); }
@@ -25,8 +23,6 @@ void WriteAgentVersion(const std::string& version) {
              "\t<key>CFBundleVersion</key>\n\t<string>" +
                  version + "</string>\n</dict>\n</plist>\n");
 }
-
-bool AnAgentRuns() { return ExistsProcessWithName(kAgentProcessName); }
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -9,6 +9,7 @@
 
 #include "Platform/SystemPaths.h"
 #include "testing/AgentInstallationSetAside.h"
+#include "testing/SandboxAgent.h"
 
 const std::string kRequestDirectory = kAgentRequestDirectoryPath;
 const std::string kResponseDirectory = kAgentResponseDirectoryPath;
@@ -35,13 +36,6 @@ class ComplianceSandbox {
 
 // The version file with version as CFBundleVersion.
 void WriteAgentVersion(const std::string& version);
-
-// Whether a process of the agent's name runs on this machine. The tests of
-// one build never overlap in that (they share a lock), but another build's
-// may: then nothing can show what happens without an agent.
-bool AnAgentRuns();
-#define SKIP_IF_AN_AGENT_RUNS() \
-  if (AnAgentRuns()) GTEST_SKIP() << "another process named like the agent runs on this machine"
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

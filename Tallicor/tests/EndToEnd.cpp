@@ -22,7 +22,8 @@ bool Eventually(const std::function<bool()>& condition) {
   return true;
 }
 
-Agent::Agent(const std::string& scenario) : program_({AGENT_PATH, scenario}) {
+Agent::Agent(const std::string& scenario, const ChildConditions& conditions)
+    : program_({AGENT_PATH, scenario}, conditions) {
   const std::string comm = "/proc/" + std::to_string(program_.Pid()) + "/comm";
   EXPECT_TRUE(Eventually([&] { return ReadBytes(comm) == std::string(kAgentProcessName) + "\n"; }))
       << "the agent did not come up";

@@ -25,7 +25,7 @@ bool Eventually(const std::function<bool()>& condition);
 // ends by itself, as some scenarios do).
 class Agent {
  public:
-  explicit Agent(const std::string& scenario);
+  explicit Agent(const std::string& scenario, const ChildConditions& conditions = {});
 
   pid_t Pid() const { return program_.Pid(); }
 

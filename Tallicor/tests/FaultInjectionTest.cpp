@@ -181,20 +181,76 @@ TEST_F(FaultInjectionTest, ToolKilledWhileHoldingTheLock) {
   EXPECT_RUN(RunTallicor({"-d"}), "COMPLIANCE_ResultCount is 0.\n", 0);
 }
 
+// With a creation mask of 0 for the tool and the agent alike, nothing in the
+// exchange becomes writable by others, and only the owner can lock.
+TEST_F(FaultInjectionTest, NothingInTheExchangeIsOpenToOthersWhateverTheMask) {
+  fs::remove_all(kRequestDirectory);
+  ChildConditions open;
+  open.creationMask = 0;
+  const Agent agent("zero-items", open);
+  EXPECT_RUN(RunTallicor({"-d"}, open), "COMPLIANCE_ResultCount is 0.\n", 0);
+  EXPECT_EQ(fs::status(kRequestDirectory).permissions(), fs::perms(0755));
+  EXPECT_EQ(fs::status(kLockFile).permissions(), fs::perms(0600));
+  for (const std::string& directory : {kRequestDirectory, kResponseDirectory}) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      SCOPED_TRACE(entry.path().string());
+      const fs::perms mode = fs::symlink_status(entry.path()).permissions();
+      EXPECT_EQ(mode & (fs::perms::group_write | fs::perms::others_write), fs::perms::none);
+    }
+  }
+}
+
+// A second user who could open the lock file could hold a shared lock on it
+// for as long as it likes, and every open would be refused with -6.
+TEST_F(FaultInjectionTest, AnotherUserCannotKeepRequestsOut) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user (nobody)";
+  const std::optional<ChildConditions> other = BoundByPermissions();
+  if (!other) GTEST_SKIP() << "the user nobody cannot reach the sandbox here";
+  fs::remove(kLockFile);
+  const Agent agent("zero-items");
+  EXPECT_RUN(RunTallicor({"-d"}), "COMPLIANCE_ResultCount is 0.\n", 0);
+  RunningProgram holder({"/usr/bin/python3", "-c",
+                         "import fcntl, os, sys, time\n"
+                         "file = os.open(sys.argv[1], os.O_RDONLY)\n"
+                         "fcntl.lockf(file, fcntl.LOCK_SH | fcntl.LOCK_NB)\n"
+                         "time.sleep(60)\n",
+                         kLockFile},
+                        *other);
+  EXPECT_RUN(RunTallicor({"-d"}), "COMPLIANCE_ResultCount is 0.\n", 0);
+  const ProgramOutput held = holder.Wait();
+  EXPECT_NE(held.exitStatus, 0);
+  EXPECT_NE(held.err.find("PermissionError"), std::string::npos) << held.err;
+}
+
+// A response beyond the readers' bound is refused before it is read: the
+// tool's memory stays far below the document's size.
+TEST_F(FaultInjectionTest, ResponseBeyondTheBoundIsRefusedUnread) {
+  const Agent agent("oversized");
+  const auto start = steady_clock::now();
+  const ProgramOutput run = RunTallicor(kOpenArguments);
+  EXPECT_EQ(run.out, OpenError(-7));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_LT(steady_clock::now() - start, kExchangeBudget + kLeeway);
+  EXPECT_LT(run.peakKilobytes, 64 * 1024);
+}
+
 // A link planted in the request directory under a name the tool uses, to a
-// file outside, present or not: the tool refuses the request, and the file
-// outside is neither created, nor changed, nor locked.
+// file outside, present or not: the tool refuses the request (or, for the
+// temporary document, removes the link and makes the document afresh), and
+// the file outside is neither created, nor changed, nor locked.
 TEST_F(FaultInjectionTest, PlantedLinksAreNeverFollowed) {
   const Agent agent("zero-items");  // would answer any request that got through
   const struct {
     const char* name;
     std::string status;
+    int exitStatus;
     std::set<std::string> left;  // what the request directory holds afterwards
   } cases[] = {
-      {"lockfile", OpenError(-6), {"lockfile"}},
-      {"request.xml", OpenError(-5), {"lockfile", "request.xml"}},
-      // The link is taken out of the way; nothing is written through it.
-      {"requestTemp.xml", OpenError(-17), {"lockfile"}},
+      {"lockfile", OpenError(-6), 1, {"lockfile"}},
+      {"request.xml", OpenError(-5), 1, {"lockfile", "request.xml"}},
+      // The link is taken out of the way and the document made afresh;
+      // nothing is written through it.
+      {"requestTemp.xml", "COMPLIANCE_ResultCount is 0.\n", 0, {"lockfile"}},
   };
   for (const auto& c : cases) {
     for (const bool present : {false, true}) {
@@ -205,7 +261,7 @@ TEST_F(FaultInjectionTest, PlantedLinksAreNeverFollowed) {
       if (present) WriteBytes(target, "outside\n");
       ASSERT_EQ(symlink(target.c_str(), (kRequestDirectory + "/" + c.name).c_str()), 0);
 
-      EXPECT_RUN(RunTallicor(kOpenArguments), c.status, 1);
+      EXPECT_RUN(RunTallicor(kOpenArguments), c.status, c.exitStatus);
       EXPECT_EQ(Names(kRequestDirectory), c.left);
       EXPECT_EQ(fs::exists(target), present);
       if (present) {

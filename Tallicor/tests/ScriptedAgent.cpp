@@ -25,8 +25,12 @@
 //                  answer and is killed before it is done
 //   stalls-on-progress
 //                  never takes a progress request
+//   oversized      answers the open request with a document one byte longer
+//                  than the readers take (sparse: it costs no disk)
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -34,6 +38,7 @@
 #include "AgentErrorNumbers.h"
 #include "Platform/MilliSecondSleep.h"
 #include "Platform/SystemPaths.h"
+#include "TallicorDocuments.h"
 #include "TallicorRecords.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
@@ -79,7 +84,7 @@ class Agent {
     for (const char* known : {"results", "echo", "zero-items", "empty-item", "error-22",
                               "error-other", "never-take", "no-answer", "late-answer",
                               "request-root", "truncated", "dies-taking-progress",
-                              "stalls-on-progress"}) {
+                              "stalls-on-progress", "oversized"}) {
       if (scenario_ == known) return true;
     }
     return false;
@@ -125,6 +130,9 @@ class Agent {
       TallicorRequestIORelease();
       MilliSecondSleep(kLateAnswerMilliseconds);
       TallicorResponseIOWrite(TallicorResponse(Open));
+    } else if (scenario_ == "oversized") {
+      WriteOversizedResponse();
+      TallicorRequestIORelease();
     } else if (scenario_ == "request-root") {
       WriteRequestRootResponse();
       TallicorRequestIORelease();
@@ -181,6 +189,15 @@ class Agent {
   static void Answer(const TallicorResponse& response) {
     TallicorResponseIOWrite(response);
     TallicorRequestIORelease();
+  }
+
+  static void WriteOversizedResponse() {
+    std::ofstream(kResponseTemporaryFile, std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\"?>\r\n<KVETallicorResponse Version=\"1.0\">\r\n";
+    if (truncate(kResponseTemporaryFile.c_str(), kLargestExchangeDocument + 1) != 0 ||
+        rename(kResponseTemporaryFile.c_str(), kResponseFile.c_str()) != 0) {
+      std::abort();
+    }
   }
 
   // A well-formed document under the wrong root, which the tool must refuse.

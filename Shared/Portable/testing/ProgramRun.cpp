@@ -4,6 +4,8 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@ bool Drain(int fd, std::string& text) {
 // In the child between fork and exec, so only async-signal-safe calls; false
 // when a condition could not be set.
 bool Impose(const ChildConditions& conditions) {
+  if (conditions.creationMask) umask(*conditions.creationMask);
   if (conditions.fileSizeLimit) {
     // An ignored signal stays ignored across exec.
     signal(SIGXFSZ, SIG_IGN);
@@ -86,10 +89,12 @@ ProgramOutput RunningProgram::Wait() {
   }
   out_ = err_ = -1;
   int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  rusage usage = {};
+  while (wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   pid_ = -1;
   if (WIFEXITED(status)) output.exitStatus = WEXITSTATUS(status);
+  output.peakKilobytes = usage.ru_maxrss;
   return output;
 }
 

@@ -14,6 +14,7 @@ struct ProgramOutput {
   std::string out;
   std::string err;
   int exitStatus = -1;  // -1 when the program did not exit by itself
+  long peakKilobytes = 0;  // the largest resident size the program reached
 };
 
 // What the child is given besides its words: faults a test injects.
@@ -24,6 +25,8 @@ struct ChildConditions {
   // No file may grow beyond this many bytes; a write past it fails with
   // EFBIG instead of raising SIGXFSZ, as on a full volume.
   std::optional<rlim_t> fileSizeLimit;
+  // The file-creation mask the program starts with.
+  std::optional<mode_t> creationMask;
 };
 
 class RunningProgram {

@@ -121,6 +121,11 @@ FileWritingPath::FileWritingPath(const FileLocation& location, OpenExistingFile)
 
 FileWritingPath::FileWritingPath(const FileLocation& location, OpenNewFile) { OpenNew(location); }
 
+FileWritingPath::FileWritingPath(const FileLocation& location, OpenNewFile,
+                                 const FileCreatingInfo& info) {
+  OpenNew(location, info);
+}
+
 FileWritingPath::FileWritingPath(const FileLocation& location, OpenExistingFileOrNewFile) {
   OpenExistingOrNew(location);
 }
@@ -133,8 +138,10 @@ void FileWritingPath::OpenExisting(const FileLocation& location) {
   Adopt(OpenRegularFile(location, kWritingFlags));
 }
 
-void FileWritingPath::OpenNew(const FileLocation& location) {
-  Adopt(CreateAndOpenFile(location, O_RDWR, FileCreatingInfo()));
+void FileWritingPath::OpenNew(const FileLocation& location) { OpenNew(location, FileCreatingInfo()); }
+
+void FileWritingPath::OpenNew(const FileLocation& location, const FileCreatingInfo& info) {
+  Adopt(CreateAndOpenFile(location, O_RDWR, info));
 }
 
 void FileWritingPath::OpenExistingOrNew(const FileLocation& location) {

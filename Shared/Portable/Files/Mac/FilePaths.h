@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "Files/Mac/CreatingInfo.h"
 #include "Files/Mac/FileDescriptor.h"
 #include "Files/Mac/FileLocation.h"
 #include "Streams/DataReader.h"
@@ -86,6 +87,7 @@ class FileWritingPath : public FileReadingPath {
   explicit FileWritingPath(const FileLocation& location);
   FileWritingPath(const FileLocation& location, OpenExistingFile);
   FileWritingPath(const FileLocation& location, OpenNewFile);
+  FileWritingPath(const FileLocation& location, OpenNewFile, const FileCreatingInfo& info);
   FileWritingPath(const FileLocation& location, OpenExistingFileOrNewFile);
   FileWritingPath(const FileLocation& location, OpenNewFileOrAsNewFile);
 
@@ -93,6 +95,9 @@ class FileWritingPath : public FileReadingPath {
   // when the opening fails...
   void OpenExisting(const FileLocation& location);
   void OpenNew(const FileLocation& location);
+  // OpenNew, with what info asks for applied to the new file (its exact
+  // permissions, say).
+  void OpenNew(const FileLocation& location, const FileCreatingInfo& info);
   void OpenExistingOrNew(const FileLocation& location);
   // ...except here, where it is closed before anything else.
   void OpenNewOrAsNew(const FileLocation& location);
