@@ -108,7 +108,7 @@ void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& tex
   WriteTextElement(writer, name, ConstData(text.AsChar(), text.GetLength()));
 }
 
-void ParseDocumentFile(const FileLocation& location, XMLTreeParserPL& parser) {
+void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser) {
   const FileReadingPath path(location);
   unsigned char buffer[kReadBufferSize];
   for (FileReadingLoop loop(Data(buffer, kReadBufferSize), path, 0); !loop.Finished(); ++loop) {

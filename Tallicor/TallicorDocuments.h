@@ -51,7 +51,7 @@ void WriteTextElement(XMLWriterPL& writer, const char* name, ConstData text);
 void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& text);
 
 // Feeds the file to parser piece by piece; the file layer's errors pass on.
-void ParseDocumentFile(const FileLocation& location, XMLTreeParserPL& parser);
+void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser);
 
 // The parsed document's root element when the document is complete (no
 // element left open) and has one; null otherwise.
