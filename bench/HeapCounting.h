@@ -31,6 +31,15 @@ inline void* CountedMalloc(size_t size) {
   return block;
 }
 
+inline void* CountedAlignedAlloc(size_t size, size_t alignment) {
+  void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  if (block != nullptr && counting) {
+    liveBytes += malloc_usable_size(block);
+    peakBytes = std::max(peakBytes, liveBytes);
+  }
+  return block;
+}
+
 inline void CountedFree(void* block) {
   if (block != nullptr && counting) liveBytes -= std::min(liveBytes, malloc_usable_size(block));
   std::free(block);
@@ -106,6 +115,19 @@ void* operator new(size_t size) {
   throw std::bad_alloc();
 }
 void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, std::align_val_t alignment) {
+  if (void* block = heap::CountedAlignedAlloc(size, static_cast<size_t>(alignment))) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size, std::align_val_t alignment) {
+  return operator new(size, alignment);
+}
+void operator delete(void* block, std::align_val_t) noexcept { heap::CountedFree(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { heap::CountedFree(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { heap::CountedFree(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept {
+  heap::CountedFree(block);
+}
 void operator delete(void* block) noexcept { heap::CountedFree(block); }
 void operator delete[](void* block) noexcept { heap::CountedFree(block); }
 void operator delete(void* block, size_t) noexcept { heap::CountedFree(block); }

@@ -75,6 +75,7 @@ template <bool kWarm, typename Parse, typename CountedParse>
 void Run(benchmark::State& state, Parse parse, CountedParse countedParse) {
   {
     const heap::Regime regime(kWarm);
+    if (kWarm) parse();  // so that the timed runs find the heap as a parse leaves it
     for (auto _ : state) {
       parse();
       regime.AfterParse(state);

@@ -1,6 +1,10 @@
 #include "XML/XMLElementPL.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -16,6 +20,13 @@ namespace {
 // Bump allocation in blocks that are freed all at once.
 class Arena {
  public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena() {
+    for (const Block& block : blocks_) ::operator delete(block.bytes, block.size);
+  }
+
   // size bytes at a multiple of alignment (at most the blocks' own).
   char* Allocate(size_t size, size_t alignment) {
     const size_t pad = (alignment - reinterpret_cast<uintptr_t>(top_) % alignment) % alignment;
@@ -44,15 +55,47 @@ class Arena {
   }
 
  private:
+  struct Block {
+    char* bytes;
+    size_t size;
+  };
+
   static constexpr size_t kFirstBlock = 4096;
-  static constexpr size_t kLargestBlock = 1 << 20;
+  static constexpr size_t kLargestBlock = 4u << 20;
+  static constexpr size_t kHugePage = 2u << 20;
 
   char* NewBlock(size_t size) {
-    blocks_.emplace_back(new char[size]);
-    return blocks_.back().get();
+    blocks_.reserve(blocks_.size() + 1);
+    char* const bytes = static_cast<char*>(::operator new(size));
+    blocks_.push_back({bytes, size});
+    if (size >= kHugePage) MakePresent(bytes, size);
+    return bytes;
   }
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  // Touching fresh memory a page at a time, one fault each, costs more than
+  // building the tree in it, most of all in a virtual machine. So a large
+  // block is backed by a huge page where it covers one, and all its pages are
+  // made present at once. Both are only hints: without them the pages come
+  // on first touch.
+  static void MakePresent(char* bytes, size_t size) {
+    const auto within = [&](uintptr_t unit) {
+      const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes);
+      const uintptr_t first = (begin + unit - 1) / unit * unit;
+      const uintptr_t end = (begin + size) / unit * unit;
+      return std::make_pair(reinterpret_cast<void*>(first), first < end ? end - first : 0);
+    };
+#ifdef MADV_HUGEPAGE
+    const auto [huge, hugeLength] = within(kHugePage);
+    if (hugeLength != 0) madvise(huge, hugeLength, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    const auto [pages, pagesLength] = within(static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)));
+    if (pagesLength != 0) madvise(pages, pagesLength, MADV_POPULATE_WRITE);
+#endif
+    (void)within;
+  }
+
+  std::vector<Block> blocks_;
   char* top_ = nullptr;
   char* end_ = nullptr;
   size_t nextBlockSize_ = kFirstBlock;
@@ -92,10 +135,16 @@ char* NewRecord(Arena& arena, size_t room) {
   return bytes;
 }
 
+// From the size and the first and last eight bytes: names differ there, and
+// the table compares whole names anyway.
 uint64_t HashOf(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037u;
-  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-  return hash;
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  const size_t n = std::min<size_t>(bytes.size(), sizeof head);
+  std::memcpy(&head, bytes.data(), n);
+  std::memcpy(&tail, bytes.data() + bytes.size() - n, n);
+  uint64_t hash = (head * 0x9E3779B97F4A7C15u) ^ (tail + bytes.size()) * 0xC2B2AE3D27D4EB4Fu;
+  return hash ^ (hash >> 29);
 }
 
 // Low bits of Text::treeWord_, beside the Tree's address.
