@@ -141,8 +141,10 @@ uint64_t HashOf(std::string_view bytes) {
   uint64_t head = 0;
   uint64_t tail = 0;
   const size_t n = std::min<size_t>(bytes.size(), sizeof head);
-  std::memcpy(&head, bytes.data(), n);
-  std::memcpy(&tail, bytes.data() + bytes.size() - n, n);
+  if (n != 0) {
+    std::memcpy(&head, bytes.data(), n);
+    std::memcpy(&tail, bytes.data() + bytes.size() - n, n);
+  }
   uint64_t hash = (head * 0x9E3779B97F4A7C15u) ^ (tail + bytes.size()) * 0xC2B2AE3D27D4EB4Fu;
   return hash ^ (hash >> 29);
 }
@@ -170,7 +172,7 @@ class alignas(8) XMLElementPL::Tree {
       const char* const stored = names_[slot];
       if (stored == nullptr) {
         char* const bytes = NewRecord(nameArena_, name.size());
-        std::memcpy(bytes, name.data(), name.size());
+        if (!name.empty()) std::memcpy(bytes, name.data(), name.size());
         StoreSize(bytes, name.size());
         names_[slot] = bytes;
         ++nameCount_;
@@ -187,6 +189,10 @@ class alignas(8) XMLElementPL::Tree {
   std::deque<std::vector<Attribute>> attributeLists;
   // Only elements that were Reset with children have an entry.
   std::unordered_map<const XMLElementPL*, XMLElementPL*> reusePositions;
+  // Children that GetElementList trimmed, each with what lies below it: new
+  // children are made of them first, so that a long-lived parser reading
+  // documents of changing shapes needs no more room than its largest one.
+  std::vector<XMLElementPL*> spares;
 
  private:
   void Rehash(size_t slots) {
@@ -340,9 +346,16 @@ XMLElementPL* XMLElementPL::AddChildElement(const std::string& childName,
     return reused;
   }
   Tree& tree = OwnTree();
-  void* const place = tree.elements.Allocate(sizeof(XMLElementPL), alignof(XMLElementPL));
-  XMLElementPL* const child = new (place)
-      XMLElementPL(tree, (text.treeWord_ & kOddDepth) == 0, childName, childAttributes);
+  XMLElementPL* child;
+  if (!tree.spares.empty()) {
+    child = tree.spares.back();
+    child->Reset(childName, childAttributes);
+    tree.spares.pop_back();
+  } else {
+    void* const place = tree.elements.Allocate(sizeof(XMLElementPL), alignof(XMLElementPL));
+    child = new (place)
+        XMLElementPL(tree, (text.treeWord_ & kOddDepth) == 0, childName, childAttributes);
+  }
   Append(child);
   return child;
 }
@@ -359,6 +372,17 @@ XMLElementPL* XMLElementPL::AddChildElement(const XMLElementPL& child) {
 
 XMLElementPL::Children XMLElementPL::GetElementList() const {
   if (XMLElementPL* const position = ReusePosition()) {
+    // Room first, so that nothing below can fail halfway.
+    Tree& tree = OwnTree();
+    size_t trimmed = 1;
+    for (const XMLElementPL* spare = position; spare != lastChild_; spare = spare->nextSibling_) {
+      ++trimmed;
+    }
+    tree.spares.reserve(tree.spares.size() + trimmed);
+    for (XMLElementPL* spare = position;; spare = spare->nextSibling_) {
+      tree.spares.push_back(spare);
+      if (spare == lastChild_) break;
+    }
     XMLElementPL* const first = lastChild_->nextSibling_;
     if (position == first) {
       lastChild_ = nullptr;

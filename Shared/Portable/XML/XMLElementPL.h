@@ -8,8 +8,10 @@
 // once when that element is destroyed. Children are made in their parent's
 // Tree and never freed one by one, so a reference to a child, to its name,
 // text or attributes stays valid as long as the element that owns the Tree
-// lives; a child that GetElementList trims is no longer listed, yet its
-// storage stays until then as well. Names are stored once per Tree.
+// lives and GetElementList does not trim that child: a trimmed child may be
+// made into a later new child. A text changes in place while its room
+// allows; otherwise it moves, and a view of its old bytes still shows the
+// old text. Names are stored once per Tree. A Tree is not for two threads.
 //
 // An element can be refilled by Reset without freeing its children: the start
 // tags that then arrive inside it reuse the old children in order (each one

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,26 @@ TEST(XMLTreeParserPLTest, ALongLivedParserReadsDocumentAfterDocument) {
   const Parsed second = Parse(parser, "<?xml version=\"1.0\"?><r><e>3</e><b/></r>");
   EXPECT_EQ(second.tree, "r{}(e{3}b{})");
   EXPECT_EQ(second.open, 0u);
+}
+
+// Children trimmed after a smaller document are made into the next larger
+// one's, so that documents of changing shapes need no more elements than the
+// largest.
+TEST(XMLTreeParserPLTest, TrimmedChildrenAreUsedAgain) {
+  const auto children = [](const XMLTreeParserPL& parser) {
+    std::set<const XMLElementPL*> addresses;
+    for (const XMLElementPL& child : parser.rootElement->GetElementList()) {
+      addresses.insert(&child);
+      for (const XMLElementPL& grandchild : child.GetElementList()) addresses.insert(&grandchild);
+    }
+    return addresses;
+  };
+  XMLTreeParserPL parser;
+  EXPECT_EQ(Parse(parser, "<r><a><a1/></a><b/><c>t</c></r>").tree, "r{}(a{}(a1{})b{}c{t})");
+  const std::set<const XMLElementPL*> first = children(parser);
+  EXPECT_EQ(Parse(parser, "<r><x/></r>").tree, "r{}(x{})");
+  EXPECT_EQ(Parse(parser, "<r><p>1</p><q><q1/></q><s/></r>").tree, "r{}(p{1}q{}(q1{})s{})");
+  EXPECT_EQ(children(parser), first);
 }
 
 TEST(XMLElementPLTest, ResetKeepsOnlyTheChildrenAddedSince) {
