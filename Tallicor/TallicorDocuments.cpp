@@ -129,7 +129,7 @@ void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& tex
   WriteTextElement(writer, name, ConstData(text.AsChar(), text.GetLength()));
 }
 
-void ParseDocumentFile(const FileLocation& location, XMLTreeParserPL& parser) {
+void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser) {
   const FileReadingPath path(location);
   if (path.Length() > kLargestExchangeDocument) throw ExchangeDocumentTooLarge();
   unsigned char buffer[kReadBufferSize];

@@ -77,7 +77,7 @@ class ExchangeDocumentTooLarge : public ExceptionPL {
  public:
   ExchangeDocumentTooLarge() : ExceptionPL("exchange document too large") {}
 };
-void ParseDocumentFile(const FileLocation& location, XMLTreeParserPL& parser);
+void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser);
 
 // The parsed document's root element when the document is complete (no
 // element left open) and has one; null otherwise.

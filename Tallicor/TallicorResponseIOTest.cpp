@@ -156,6 +156,54 @@ TEST_F(TallicorResponseIOTest, ReadsWhatTheChildrenSay) {
   ExpectItem(items[2], {"", "", "", "", "", ""});
 }
 
+// Malformed nesting reads as the element tree of the document reads: only
+// the text an element holds while innermost counts, an end tag closes the
+// innermost element whatever its name, and the last top-level element is the
+// document.
+TEST_F(TallicorResponseIOTest, ReadsMalformedNestingAsTheTreeHasIt) {
+  const struct {
+    const char* document;
+    TallicorType type;
+    int percent;
+    std::vector<std::vector<std::string>> items;
+  } cases[] = {
+      {"<R><ResponseType>Pro<x>Open</x>gress</ResponseType></R>", Progress, 0, {}},
+      {"<R><ResponseType>Close</ResponseType>"
+       "<ResponseProgressPercent>4<a>9</a>2</ResponseProgressPercent>"
+       "<ResponseItem><Designator>a<b>x</b>c</Designator><Result><Result>in</Result></Result>"
+       "<Comment>first</Comment><Comment/><x><Description>deep</Description></x>"
+       "</ResponseItem></R>",
+       Close, 42, {{"ac", "", "", "", "", ""}}},
+      {"<R><Other><ResponseType>Open</ResponseType><ResponseItem/></Other>"
+       "<ResponseType>Close</ResponseType></R>",
+       Close, 0, {}},
+      // A zero byte ends an item's text, as the records take C strings.
+      {"<R><ResponseType>Open</ResponseType>"
+       "<ResponseItem><Designator>a&#x0;b</Designator></ResponseItem></R>",
+       Open, 0, {{"a", "", "", "", "", ""}}},
+      // Only the last top-level element counts.
+      {"<R><ResponseType>Open</ResponseType><ResponseItem/><ResponseProgressPercent>7"
+       "</ResponseProgressPercent></R>\r\n<R><ResponseType>Close</ResponseType></R>",
+       Close, 0, {}},
+      {"<Other/><R><ResponseType>Open</ResponseType></R>", Open, 0, {}},
+      // Stray end tags: one before the root is ignored, one inside closes the root.
+      {"</x><R><ResponseType>Open</ResponseType></x></R>", Open, 0, {}},
+  };
+  for (const auto& c : cases) {
+    std::string document = c.document;
+    for (size_t at; (at = document.find("R>")) != std::string::npos;) {
+      document.replace(at, 1, "KVETallicorResponse");
+    }
+    SCOPED_TRACE(document);
+    WriteBytes(kResponseFile, document);
+    const TallicorResponse read = TallicorResponseIORead();
+    EXPECT_EQ(read.type, c.type);
+    ExpectProgress(read, 2, 0, c.percent);
+    ASSERT_EQ(read.GetComplianceCount(), c.items.size());
+    for (unsigned i = 0; i < read.GetComplianceCount(); ++i) ExpectItem(read[i], c.items[i]);
+  }
+}
+
 TEST_F(TallicorResponseIOTest, RefusesWhatIsNoResponse) {
   EXPECT_THROW(ReadChildren("<ResponseItem/>"), TallicorResponseTypeFailure);
   EXPECT_THROW(ReadChildren("<ResponseType>progress</ResponseType><ResponseItem/>"),
@@ -165,6 +213,12 @@ TEST_F(TallicorResponseIOTest, RefusesWhatIsNoResponse) {
   EXPECT_THROW(TallicorResponseIORead(), TallicorResponseBadDocumentType);
   WriteBytes(kResponseFile, "no markup at all");
   EXPECT_THROW(TallicorResponseIORead(), TallicorResponseReadFailure);
+  // The last top-level element decides, also when it is no response.
+  WriteBytes(kResponseFile,
+             "<KVETallicorResponse><ResponseType>Open</ResponseType></KVETallicorResponse><x/>");
+  EXPECT_THROW(TallicorResponseIORead(), TallicorResponseBadDocumentType);
+  EXPECT_THROW(ReadChildren("<x><ResponseType>Open</ResponseType></x>"),
+               TallicorResponseTypeFailure);
 
   const std::string document = kProgressDocument;
   for (size_t cut = 0; cut < document.size(); ++cut) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,42 @@ TEST(XMLTreeParserPLTest, BuildsTheTreeTheReadersCheck) {
   }
 }
 
+// Texts live in the tree's blocks: they grow in place while nothing else was
+// stored behind them and move when something was. Whatever the cuts, a text
+// is all of its pieces in order, also one that grows between thousands of
+// children or beyond a block.
+TEST(XMLTreeParserPLTest, KeepsEveryPieceOfGrowingTexts) {
+  std::string between = "<r>";
+  std::string betweenText;
+  for (int i = 0; i < 2000; ++i) {
+    between += "a&amp;<c>x" + std::to_string(i) + "</c>";
+    betweenText += "a&";
+  }
+  between += "</r>";
+  const std::string longText(300000, 'y');
+  const std::string beyondBlock = "<r><l>" + longText + "&#x0;" + longText + "</l>z</r>";
+
+  for (const size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, size_t{1} << 30}) {
+    SCOPED_TRACE(chunk);
+    XMLTreeParserPL parser;
+    for (size_t at = 0; at < between.size(); at += chunk) parser.Parse(between.substr(at, chunk));
+    ASSERT_NE(parser.rootElement, nullptr);
+    EXPECT_EQ(parser.rootElement->text, betweenText);
+    const XMLElementPL::Children children = parser.rootElement->GetElementList();
+    ASSERT_EQ(children.size(), 2000u);
+    EXPECT_EQ(children.back().text, "x1999");
+
+    XMLTreeParserPL beyond;
+    for (size_t at = 0; at < beyondBlock.size(); at += chunk) {
+      beyond.Parse(beyondBlock.substr(at, chunk));
+    }
+    ASSERT_NE(beyond.rootElement, nullptr);
+    EXPECT_EQ(beyond.rootElement->text, "z");
+    EXPECT_EQ(beyond.rootElement->GetElementList().front().text,
+              longText + std::string(1, '\0') + longText);
+  }
+}
+
 TEST(XMLTreeParserPLTest, LooksAttributesUpIgnoringCase) {
   XMLTreeParserPL parser;
   parser.Parse(std::string("<r Version=\"1.0\" version=\"2\" Ötz=\"3\"/>"));
@@ -103,6 +140,26 @@ TEST(XMLTreeParserPLTest, ALongLivedParserReadsDocumentAfterDocument) {
   const Parsed second = Parse(parser, "<?xml version=\"1.0\"?><r><e>3</e><b/></r>");
   EXPECT_EQ(second.tree, "r{}(e{3}b{})");
   EXPECT_EQ(second.open, 0u);
+}
+
+// Children trimmed after a smaller document are made into the next larger
+// one's, so that documents of changing shapes need no more elements than the
+// largest.
+TEST(XMLTreeParserPLTest, TrimmedChildrenAreUsedAgain) {
+  const auto children = [](const XMLTreeParserPL& parser) {
+    std::set<const XMLElementPL*> addresses;
+    for (const XMLElementPL& child : parser.rootElement->GetElementList()) {
+      addresses.insert(&child);
+      for (const XMLElementPL& grandchild : child.GetElementList()) addresses.insert(&grandchild);
+    }
+    return addresses;
+  };
+  XMLTreeParserPL parser;
+  EXPECT_EQ(Parse(parser, "<r><a><a1/></a><b/><c>t</c></r>").tree, "r{}(a{}(a1{})b{}c{t})");
+  const std::set<const XMLElementPL*> first = children(parser);
+  EXPECT_EQ(Parse(parser, "<r><x/></r>").tree, "r{}(x{})");
+  EXPECT_EQ(Parse(parser, "<r><p>1</p><q><q1/></q><s/></r>").tree, "r{}(p{1}q{}(q1{})s{})");
+  EXPECT_EQ(children(parser), first);
 }
 
 TEST(XMLElementPLTest, ResetKeepsOnlyTheChildrenAddedSince) {
@@ -156,6 +213,21 @@ TEST(XMLElementPLTest, CopiesAreDeepAndListWhatTheOriginalLists) {
   XMLElementPL assigned("z", XMLElementPL::AttributePointers{});
   assigned = copy;
   EXPECT_EQ(Dump(assigned), Dump(copy));
+}
+
+TEST(XMLElementPLTest, TextsAreReplacedAndAppendedToInPlace) {
+  XMLElementPL element("e", XMLElementPL::AttributePointers{});
+  element.text = "abc";
+  element.text += element.text;  // a text may be appended to itself
+  EXPECT_EQ(element.text, "abcabc");
+  element.AddChildElement("c", {})->text += "x";
+  element.text += "d";
+  EXPECT_EQ(element.text, "abcabcd");
+  element.text = std::string(5000, 'z');
+  EXPECT_EQ(element.text.size(), 5000u);
+  element.text = "q";
+  EXPECT_EQ(element.text, "q");
+  EXPECT_EQ(Dump(element), "e{q}(c{x})");
 }
 
 // Input decides the depth of the tree; freeing it must not recurse that deep.
