@@ -32,18 +32,23 @@ PEAK_TARGETS = {
     "XMLTreePeak": 2.0,
 }
 
-# Name parts that are run settings, not part of the work.
+# Name parts that are run settings, not part of the work (arguments, named
+# or not, stay).
 SETTING_PARTS = {"real_time", "process_time", "manual_time"}
+SETTING_PREFIXES = ("min_time:", "min_warmup_time:", "iterations:", "repeats:", "threads:")
+
+
+def is_setting(part):
+    return part in SETTING_PARTS or part.startswith(SETTING_PREFIXES)
 
 
 def split_name(run_name):
     """(work, side) where side is "ours" or a peer's name."""
-    parts = run_name.split("/")
+    parts = [p for p in run_name.split("/") if not is_setting(p)]
     if len(parts) < 2 or not (parts[1] == "ours" or parts[1].startswith("peer_")):
-        return run_name, "ours"  # a benchmark outside the convention
-    extra = [p for p in parts[2:] if ":" not in p and p not in SETTING_PARTS]
+        return "/".join(parts), "ours"  # a benchmark outside the convention
     side = parts[1][len("peer_"):] if parts[1] != "ours" else "ours"
-    return "/".join([parts[0]] + extra), side
+    return "/".join([parts[0]] + parts[2:]), side
 
 
 def chosen_runs(benchmarks):
