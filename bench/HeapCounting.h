@@ -40,7 +40,9 @@ inline void* CountedAlignedAlloc(size_t size, size_t alignment) {
   return block;
 }
 
-inline void CountedFree(void* block) {
+// Kept out of line: where GCC sees free() inlined into a replaced operator
+// delete it takes the pair for a mismatched allocation.
+[[gnu::noinline]] inline void CountedFree(void* block) {
   if (block != nullptr && counting) liveBytes -= std::min(liveBytes, malloc_usable_size(block));
   std::free(block);
 }
