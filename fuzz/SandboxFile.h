@@ -10,12 +10,14 @@
 #include <fstream>
 #include <string>
 
-// Makes directory (once) and puts exactly the given bytes into the file
-// name there; any failure ends the run, as it says nothing about the code
-// under test.
+// Makes directory afresh (once: whatever a test left there, a link, a file
+// or a directory of another mode, is gone) and puts exactly the given bytes
+// into the file name there; any failure ends the run, as it says nothing
+// about the code under test.
 inline void PutSandboxFile(const char* directory, const char* name, const uint8_t* data,
                            size_t size) {
   static const std::filesystem::path made = [&] {
+    std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     return std::filesystem::path(directory);
   }();

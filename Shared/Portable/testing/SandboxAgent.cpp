@@ -47,4 +47,16 @@ void EndSandboxAgent() {
   }
 }
 
-bool AnAgentRuns() { return ExistsProcessWithName(kAgentProcessName); }
+bool AnAgentRuns() {
+  // An agent that the test before ended may need a moment to be gone (its
+  // parent reaps it after the test has returned): only one that outlasts
+  // that moment is somebody else's.
+  constexpr auto kGrace = std::chrono::seconds(3);
+  constexpr auto kLook = std::chrono::milliseconds(50);
+  const auto deadline = std::chrono::steady_clock::now() + kGrace;
+  while (ExistsProcessWithName(kAgentProcessName)) {
+    if (std::chrono::steady_clock::now() >= deadline) return true;
+    std::this_thread::sleep_for(kLook);
+  }
+  return false;
+}
