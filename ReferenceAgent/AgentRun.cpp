@@ -18,6 +18,7 @@
 #include "Detach.h"
 #include "Evaluation.h"
 #include "FileText.h"
+#include "Files/CurrentException.h"
 #include "PidFile.h"
 #include "Platform/Interrupts.h"
 #include "Platform/SystemPaths.h"
@@ -102,12 +103,13 @@ int RunAgent(bool detach) {
   // agent's.
   prctl(PR_SET_NAME, kAgentProcessName);
   std::optional<Detachment> detachment;
-  if (detach) detachment.emplace(Detachment::Detach());
   int status = 1;
+  // Nothing may end the agent past this point without a word of why.
   try {
+    if (detach) detachment.emplace(Detachment::Detach());
     status = Run(detachment);
-  } catch (const ExceptionPL& failure) {
-    Report(failure.what());
+  } catch (...) {
+    Report(DescribeCurrentException());
   }
   // A worker left blocked in a check must not meet the static destructors
   // of an ordinary exit.

@@ -1,6 +1,6 @@
 #include "ComplianceService.h"
 
-#include <system_error>
+#include "Files/CurrentException.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ TallicorResponse ComplianceService::AnswerOpen(const TallicorRequest& request) {
                                       config_.itemPauseMilliseconds};
     try {
       evaluation_ = std::make_unique<Evaluation>(std::move(items), settings);
-    } catch (const std::system_error& error) {
-      report_(std::string("cannot start an evaluation: ") + error.what());
+    } catch (...) {
+      report_("cannot start an evaluation: " + DescribeCurrentException());
       error_ = kNotAvailableRightNow;
     }
   }

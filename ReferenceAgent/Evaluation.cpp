@@ -6,7 +6,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "Checks.h"
+#include "Files/CurrentException.h"
 
 namespace {
 
@@ -30,9 +33,21 @@ constexpr std::chrono::milliseconds kStopWait(50);
 
 std::atomic<bool> workerAbandoned{false};
 
-TallicorResponseItem EvaluateItem(const ComplianceItem& item, const std::atomic<bool>& stop) {
+// A check that throws fails its own item, not the evaluation, nor (from a
+// thread of its own) the agent.
+CheckOutcome OutcomeOf(const ComplianceItem& item, const EvaluationSettings& settings,
+                       const std::atomic<bool>& stop) {
+  try {
+    return settings.evaluateCheck(item.check, stop);
+  } catch (...) {
+    return {Verdict::kError, "the check failed: " + DescribeCurrentException()};
+  }
+}
+
+TallicorResponseItem EvaluateItem(const ComplianceItem& item, const EvaluationSettings& settings,
+                                  const std::atomic<bool>& stop) {
   const auto start = std::chrono::steady_clock::now();
-  const CheckOutcome outcome = EvaluateCheck(item.check, stop);
+  const CheckOutcome outcome = OutcomeOf(item, settings, stop);
   const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
@@ -74,8 +89,17 @@ Evaluation::~Evaluation() {
 bool Evaluation::AnyWorkerAbandoned() { return workerAbandoned; }
 
 void Evaluation::Run(State& state) {
-  Evaluate(state);
+  // The thread's entry: what escapes here would end the agent. Failing
+  // outside any check leaves the results there are as the answer.
+  bool failed = false;
+  try {
+    Evaluate(state);
+  } catch (...) {
+    std::fprintf(stderr, "KVEAgent: the evaluation stopped: %s\n", DescribeCurrentException().c_str());
+    failed = true;
+  }
   const std::lock_guard<std::mutex> lock(state.mutex);
+  if (failed) state.finished = true;
   state.ended = true;
   state.changed.notify_all();
 }
@@ -84,7 +108,7 @@ void Evaluation::Evaluate(State& state) {
   if (state.settings.idlePriority) EnterIdlePriority();
   for (size_t index = 0; index < state.items.size(); ++index) {
     if (state.stop) return;
-    TallicorResponseItem result = EvaluateItem(state.items[index], state.stop);
+    TallicorResponseItem result = EvaluateItem(state.items[index], state.settings, state.stop);
     {
       const std::lock_guard<std::mutex> lock(state.mutex);
       state.results.push_back(std::move(result));

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Checks.h"
 #include "ComplianceDocument.h"
 #include "TallicorRecords.h"
 
@@ -21,6 +22,8 @@ struct EvaluationSettings {
   bool idlePriority = false;
   // A pause after each item, spreading a long evaluation over time.
   unsigned int itemPauseMilliseconds = 0;
+  // What evaluates each check; tests put a faulty one in its place.
+  CheckOutcome (*evaluateCheck)(const ComplianceCheck&, const std::atomic<bool>&) = EvaluateCheck;
 };
 
 class Evaluation {
@@ -42,7 +45,8 @@ class Evaluation {
   bool Finished() const;
   // The share of items evaluated so far, 0 to 99 while working, 100 when done.
   int Percent() const;
-  // Every item's result in the items' order, once finished; none before.
+  // Every item's result in the items' order, once finished; none before. An
+  // item whose check throws has an error result that describes the throw.
   std::vector<TallicorResponseItem> Results() const;
   // Waits at most limit for the end; true when finished.
   bool WaitUntilFinished(std::chrono::milliseconds limit) const;

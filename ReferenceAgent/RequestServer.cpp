@@ -1,7 +1,7 @@
 #include "RequestServer.h"
 
 #include "FileText.h"
-#include "Platform/OSError.h"
+#include "Files/CurrentException.h"
 #include "Platform/SystemPaths.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
@@ -16,10 +16,8 @@ void RequestServer::ServeWaitingRequest() {
     Serve();
   } catch (const TallicorResponseIOWriteFailure&) {
     report_("cannot write the response; the request stays for the next look");
-  } catch (const std::exception& error) {
-    report_(std::string("cannot serve the request: ") + error.what());
-  } catch (const OSError& error) {
-    report_("cannot serve the request: error " + std::to_string(error.GetCode()));
+  } catch (...) {
+    report_("cannot serve the request: " + DescribeCurrentException());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -86,6 +87,37 @@ TEST(EvaluationTest, IdlePriorityAppliesToTheWorkerOnly) {
     const Evaluation evaluation(Items(2), EvaluationSettings{false, 60000});
     AwaitFirstItem(evaluation);
     EXPECT_EQ(ThreadPolicies(), std::set<int>{SCHED_OTHER});
+  }
+}
+
+// Throws what the check's path names; passes the others.
+CheckOutcome FaultyCheck(const ComplianceCheck& check, const std::atomic<bool>&) {
+  const std::string& path = std::get<FileExistsCheck>(check).path;
+  if (path == "/standard") throw std::runtime_error("broken");
+  if (path == "/untyped") throw 42;
+  return {Verdict::kPass, "fine"};
+}
+
+TEST(EvaluationTest, ACheckThatThrowsFailsItsItemAndTheRestGoOn) {
+  std::vector<ComplianceItem> items;
+  for (const char* path : {"/fine", "/standard", "/untyped", "/fine"}) {
+    items.push_back({path, "item", FileExistsCheck{path}});
+  }
+  EvaluationSettings settings;
+  settings.evaluateCheck = FaultyCheck;
+  const Evaluation evaluation(std::move(items), settings);
+  ASSERT_TRUE(evaluation.WaitUntilFinished(kPatience));
+  const std::vector<TallicorResponseItem> results = evaluation.Results();
+  ASSERT_EQ(results.size(), 4u);
+  const std::pair<const char*, const char*> expected[] = {
+      {"Pass", "fine"},
+      {"Error", "the check failed: broken"},
+      {"Error", "the check failed: an exception of an unknown type"},
+      {"Pass", "fine"}};
+  for (size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(results[i].designator);
+    EXPECT_EQ(results[i].result, expected[i].first);
+    EXPECT_EQ(results[i].comment, expected[i].second);
   }
 }
 
