@@ -27,6 +27,7 @@ class NamedProcess {
 
  private:
   pid_t id_ = -1;
+  int hold_ = -1;  // the write end of the child's input, never written
 };
 
 #endif

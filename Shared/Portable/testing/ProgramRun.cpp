@@ -1,18 +1,23 @@
 #include "testing/ProgramRun.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
+#include "Processes/ChildProcess.h"
+
 namespace {
+
+constexpr char kShellPath[] = "/bin/sh";
+constexpr char kLimitToolPath[] = "/usr/bin/prlimit";
+constexpr char kIdentityToolPath[] = "/usr/bin/setpriv";
 
 // Reads what is there into text; false at the end of the stream.
 bool Drain(int fd, std::string& text) {
@@ -22,20 +27,40 @@ bool Drain(int fd, std::string& text) {
   return n > 0 || (n < 0 && errno == EINTR);
 }
 
-// In the child between fork and exec, so only async-signal-safe calls; false
-// when a condition could not be set.
-bool Impose(const ChildConditions& conditions) {
-  if (conditions.creationMask) umask(*conditions.creationMask);
+std::string Octal(mode_t mode) {
+  char text[16];
+  snprintf(text, sizeof text, "%03o", static_cast<unsigned>(mode));
+  return text;
+}
+
+// The child is started the one way the code base starts children, which
+// sets none of the conditions; the system's own tools impose them, each
+// replacing itself with the next in the same process: the shell sets the
+// mask and ignores SIGXFSZ (an ignored signal stays ignored across exec),
+// prlimit bounds the file size, setpriv takes the user's identity last.
+std::vector<std::string> ImposedThenRun(const std::vector<std::string>& words,
+                                        const ChildConditions& conditions) {
+  std::vector<std::string> prefix;
+  if (conditions.creationMask || conditions.fileSizeLimit) {
+    std::string script;
+    if (conditions.creationMask) script += "umask " + Octal(*conditions.creationMask) + "; ";
+    if (conditions.fileSizeLimit) script += "trap '' XFSZ; ";
+    prefix = {kShellPath, "-c", script + "exec \"$@\"", "sh"};
+  }
   if (conditions.fileSizeLimit) {
-    // An ignored signal stays ignored across exec.
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit = {*conditions.fileSizeLimit, *conditions.fileSizeLimit};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    const std::string limit = std::to_string(*conditions.fileSizeLimit);
+    prefix.insert(prefix.end(), {kLimitToolPath, "--fsize=" + limit + ":" + limit, "--"});
   }
-  if (conditions.group && (setgroups(0, nullptr) != 0 || setgid(*conditions.group) != 0)) {
-    return false;
+  if (conditions.user || conditions.group) {
+    prefix.emplace_back(kIdentityToolPath);
+    if (conditions.group) {
+      prefix.insert(prefix.end(), {"--regid=" + std::to_string(*conditions.group), "--clear-groups"});
+    }
+    if (conditions.user) prefix.push_back("--reuid=" + std::to_string(*conditions.user));
+    prefix.emplace_back("--");
   }
-  return !conditions.user || setuid(*conditions.user) == 0;
+  prefix.insert(prefix.end(), words.begin(), words.end());
+  return prefix;
 }
 
 }  // namespace
@@ -43,20 +68,17 @@ bool Impose(const ChildConditions& conditions) {
 RunningProgram::RunningProgram(const std::vector<std::string>& words,
                                const ChildConditions& conditions) {
   int out[2], err[2];
-  // Close-on-exec, so that no other child keeps a stream open; dup2 clears
-  // the flag on the child's own copies.
+  // Close-on-exec, so that no other child keeps a stream open; the child's
+  // own copies are made without the flag.
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) std::abort();
-  // Built before the fork: the child may only call async-signal-safe functions.
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    if (!Impose(conditions)) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
+  ChildDescriptors descriptors = ChildDescriptors::Inherited();
+  descriptors.output = out[1];
+  descriptors.error = err[1];
+  try {
+    pid_ = StartChild(ImposedThenRun(words, conditions), CurrentEnvironment(), descriptors);
+  } catch (...) {
+    for (const int end : {out[0], out[1], err[0], err[1]}) close(end);
+    throw;
   }
   close(out[1]);
   close(err[1]);
