@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "FileText.h"
+#include "FileReading.h"
+#include "Streams/TextLines.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ bool IsValidSiteName(const std::string& name) {
 
 AgentConfig ParseAgentConfig(const std::string& text) {
   AgentConfig config;
-  ForEachLine(text, [&](size_t number, const std::string& line) {
+  ForEachLine(ConstData(text), [&](size_t number, const std::string& line) {
     const std::vector<std::string> words = Words(line);
     if (words.empty() || words[0][0] == '#') return true;
     if (words[0] == "site") {
@@ -93,7 +94,7 @@ AgentConfig ReadAgentConfig(const std::string& path) {
   if (stat(path.c_str(), &information) != 0 && errno == ENOENT) return AgentConfig();
   try {
     return ParseAgentConfig(ReadRegularFile(path, kLargestConfigFile));
-  } catch (const FileTextError& error) {
+  } catch (const FileReadError& error) {
     throw AgentConfigError(error.what());
   } catch (const AgentConfigError& error) {
     throw AgentConfigError(path + ", " + error.what());

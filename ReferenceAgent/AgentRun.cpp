@@ -17,9 +17,11 @@
 #include "ComplianceService.h"
 #include "Detach.h"
 #include "Evaluation.h"
-#include "FileText.h"
 #include "Files/CurrentException.h"
+#include "Files/FileLocation.h"
+#include "Files/FileOperations.h"
 #include "PidFile.h"
+#include "Platform/ErrorText.h"
 #include "Platform/Interrupts.h"
 #include "Platform/SystemPaths.h"
 #include "RequestServer.h"
@@ -81,7 +83,7 @@ void Serve(RequestWatcher& watcher, RequestServer& server, int stopSignals) {
 int Run(std::optional<Detachment>& detachment) {
   const MacintoshPlatform::FileDescriptor stopSignals = TakeStopSignals();
   const AgentConfig config = ReadAgentConfig(kAgentConfigFilePath);
-  MakeDirectories(kAgentResponseDirectoryPath);
+  CreateDirectoryTree(MakeFileLocation(kAgentResponseDirectoryPath));
   RequestWatcher watcher(kAgentRequestDirectoryPath);
   const PidFile pidFile(kAgentPidFilePath);
   ComplianceService service(config, kAgentDataDirectoryPath, Report);

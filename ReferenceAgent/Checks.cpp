@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "CommandRun.h"
-#include "FileText.h"
+#include "FileReading.h"
+#include "Platform/ErrorText.h"
 #include "Processes/ProcessQueries.h"
+#include "Streams/TextLines.h"
 
 namespace {
 
@@ -140,11 +142,11 @@ CheckOutcome Evaluate(const FileContainsCheck& check) {
   std::string text;
   try {
     text = ReadRegularFile(check.path, kLargestSearchedFile);
-  } catch (const FileTextError& error) {
+  } catch (const FileReadError& error) {
     return Error(error.what());
   }
   size_t matching = 0;
-  ForEachLine(text, [&](size_t number, const std::string& line) {
+  ForEachLine(ConstData(text), [&](size_t number, const std::string& line) {
     if (pattern.Matches(line)) matching = number;
     return matching == 0;
   });
@@ -172,7 +174,7 @@ CheckOutcome Evaluate(const KernelValueCheck& check) {
   std::string value;
   try {
     value = Normalised(ReadRegularFile(kKernelValueDirectory + check.key, kLargestKernelValue));
-  } catch (const FileTextError& error) {
+  } catch (const FileReadError& error) {
     return Error(error.what());
   }
   const std::string wanted = Normalised(check.value);

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "FileText.h"
+#include "Platform/ErrorText.h"
 #include "Platform/Interrupts.h"
 #include "Processes/ChildProcess.h"
 

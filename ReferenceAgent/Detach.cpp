@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "FileText.h"
+#include "Platform/ErrorText.h"
 #include "Platform/Interrupts.h"
 
 namespace {

@@ -7,7 +7,10 @@
 
 #include <cerrno>
 
-#include "FileText.h"
+#include "Files/CurrentException.h"
+#include "Files/FileLocation.h"
+#include "Files/FileOperations.h"
+#include "Platform/ErrorText.h"
 #include "Platform/Interrupts.h"
 
 namespace {
@@ -34,10 +37,11 @@ std::string HolderOf(int descriptor) {
 }  // namespace
 
 PidFile::PidFile(std::string path) : path_(std::move(path)) {
+  const std::string folder = path_.substr(0, path_.rfind('/'));
   try {
-    MakeDirectories(path_.substr(0, path_.rfind('/')));
-  } catch (const FileTextError& error) {
-    throw PidFileError(error.what());
+    CreateDirectoryTree(MakeFileLocation(folder.c_str()));
+  } catch (...) {
+    throw PidFileError("cannot make the folder " + folder + ": " + DescribeCurrentException());
   }
   for (int attempt = 0; attempt < kOpenAttempts && !file_.IsOpen(); ++attempt) {
     MacintoshPlatform::FileDescriptor file(

@@ -1,7 +1,8 @@
 #include "RequestServer.h"
 
-#include "FileText.h"
 #include "Files/CurrentException.h"
+#include "Files/FileLocation.h"
+#include "Files/FileOperations.h"
 #include "Platform/SystemPaths.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
@@ -29,7 +30,7 @@ void RequestServer::Serve() {
   if (!read && !TallicorRequestExists()) return;
   const TallicorResponse response = read ? service_.Answer(request) : UnreadableRequestResponse();
   // The directory may have been removed since the agent made it.
-  MakeDirectories(kAgentResponseDirectoryPath);
+  CreateDirectoryTree(MakeFileLocation(kAgentResponseDirectoryPath));
   TallicorResponseIOWrite(response);
   TallicorRequestIORelease();
 }

@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "FileText.h"
+#include "Files/CurrentException.h"
+#include "Files/FileLocation.h"
+#include "Files/FileOperations.h"
+#include "Platform/ErrorText.h"
 #include "Platform/Interrupts.h"
 
 namespace {
@@ -58,9 +61,9 @@ void RequestWatcher::Refresh() {
     return;
   }
   try {
-    MakeDirectories(directory_);
-  } catch (const FileTextError& error) {
-    throw RequestWatcherError(error.what());
+    CreateDirectoryTree(MakeFileLocation(directory_.c_str()));
+  } catch (...) {
+    throw RequestWatcherError("cannot make the folder " + directory_ + ": " + DescribeCurrentException());
   }
   // A watch on a directory that is gone has ended by itself.
   if (watch_ >= 0) inotify_rm_watch(notifications_.Get(), watch_);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "AgentPaths.h"
-#include "FileText.h"
+#include "FileReading.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ GatheredDocument ReadDocument(const std::string& folder, const std::string& name
   GatheredDocument document{name, std::nullopt, std::string()};
   try {
     document.content = ParseComplianceDocument(ReadRegularFile(folder + "/" + name, kLargestDocument));
-  } catch (const FileTextError& error) {
+  } catch (const FileReadError& error) {
     document.problem = error.what();
   } catch (const ComplianceDocumentError& error) {
     document.problem = error.what();

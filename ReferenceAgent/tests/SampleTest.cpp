@@ -3,7 +3,7 @@
 
 #include "AgentConfig.h"
 #include "ComplianceDocument.h"
-#include "FileText.h"
+#include "FileReading.h"
 
 namespace {
 

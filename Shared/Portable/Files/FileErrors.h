@@ -107,6 +107,8 @@ KVE_FILE_IO_ERROR(FileCopyFailed);
 KVE_FILE_IO_ERROR(FileMoveFailed);
 // Reading or writing the information of a directory entry failed.
 KVE_FILE_IO_ERROR_AT_LOCATION(FileItemError);
+// A file holds more than its reader takes.
+KVE_FILE_IO_ERROR_AT_LOCATION(FileTooLargeError);
 // An empty location was given where a real one is needed. The retry layer
 // never retries it.
 KVE_FILE_IO_ERROR(EmptyFileLocationError);

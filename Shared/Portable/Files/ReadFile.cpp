@@ -1,6 +1,13 @@
 #include "Files/ReadFile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Files/FileErrors.h"
 #include "Files/FileReadingLoop.h"
+#include "Files/Mac/FileResults.h"
+#include "Platform/Interrupts.h"
 #include "Streams/LineMaker.h"
 #include "Streams/MessageMaker.h"
 
@@ -74,6 +81,22 @@ void ReadFile(const FileLocation& location, LineReceiver& receiver, uint64_t beg
 void ReadFile(const FileLocation& location, MessageReceiver& receiver, uint64_t begin) {
   MessageMaker message(receiver);
   ReadFile(location, static_cast<LineReceiver&>(message), begin);
+}
+
+std::string ReadWholeFile(const FileLocation& location, size_t maximumSize) {
+  const FileReadingPath path(location);
+  std::string bytes;
+  char chunk[kChunkSize];
+  for (;;) {
+    const ssize_t count =
+        RetryOnInterrupt([&] { return ::read(path.Handle(), chunk, sizeof chunk); });
+    if (count < 0) FileReader::ThrowError(MacintoshPlatform::FileResultFromErrno(errno));
+    if (count == 0) return bytes;
+    if (bytes.size() + static_cast<size_t>(count) > maximumSize) {
+      throw FileTooLargeError(location, 0);
+    }
+    bytes.append(chunk, static_cast<size_t>(count));
+  }
 }
 
 void ReadFile(const FileLocation& location, MessageReceiver& receiver, uint64_t begin,

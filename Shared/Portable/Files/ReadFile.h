@@ -3,7 +3,9 @@
 #ifndef KVE_FILES_READ_FILE_H
 #define KVE_FILES_READ_FILE_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Files/FileLocation.h"
 #include "Files/FilePaths.h"
@@ -45,5 +47,13 @@ void ReadFile(const FileLocation& location, LineReceiver& receiver, uint64_t beg
 void ReadFile(const FileLocation& location, MessageReceiver& receiver, uint64_t begin);
 void ReadFile(const FileLocation& location, MessageReceiver& receiver, uint64_t begin,
               uint64_t end);
+
+// The bytes of a regular file, read to its end whatever length the system
+// reports for it (files below /proc report 0), for files whose size nothing
+// vouches for. As FileReadingPath opens: only a regular file is opened
+// (NotAFileError for anything else, a pipe at once), and the errors of its
+// table; FileTooLargeError with the path once more than maximumSize bytes
+// have come.
+std::string ReadWholeFile(const FileLocation& location, size_t maximumSize);
 
 #endif

@@ -1,9 +1,11 @@
 #include "Files/ReadFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Files/FileErrors.h"
@@ -208,6 +210,53 @@ TEST_F(ReadFileTest, LinesAndMessagesAsTheMakersFrameTheBytes) {
     EXPECT_EQ(fromFile.Joined(), direct.Joined());
     EXPECT_GT(fromFile.Joined().size(), 3u);
   }
+}
+
+// What ReadWholeFile gives: the bytes, or the class thrown and the last
+// component of the path it names, if any.
+std::string WholeFile(const std::string& path, size_t maximumSize) {
+  try {
+    return "bytes " + ReadWholeFile(MakeFileLocation(path.c_str()), maximumSize);
+  } catch (const FileIOError& error) {
+    const std::string& where = error.FirstPath();
+    return std::string(typeid(error).name()) +
+           (where.empty() ? "" : " at " + where.substr(where.rfind('/') + 1));
+  } catch (const NotAFileError&) {
+    return "NotAFileError";
+  }
+}
+
+TEST_F(ReadFileTest, WholeFileOfRegularFilesOnlyAndWithinItsBound) {
+  directory_.WriteFile("five", "hello");
+  ASSERT_EQ(mkdir((directory_ / "dir").c_str(), 0755), 0);
+  // Nobody writes: an open that waited for a writer would hang the test.
+  ASSERT_EQ(mkfifo((directory_ / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("five", (directory_ / "link").c_str()), 0);
+  const struct {
+    std::string path;
+    size_t bound;
+    std::string expected;
+  } cases[] = {
+      {directory_ / "five", 5, "bytes hello"},
+      {directory_ / "five", 4, "17FileTooLargeError at five"},
+      {directory_ / "link", 5, "bytes hello"},
+      {directory_ / "missing", 5, "17FileNotFoundError"},
+      {directory_ / "dir", 5, "NotAFileError"},
+      {directory_ / "fifo", 5, "NotAFileError"},
+      {"/dev/zero", 5, "NotAFileError"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " within " + std::to_string(c.bound));
+    EXPECT_EQ(WholeFile(c.path, c.bound), c.expected);
+  }
+}
+
+// The kernel reports a length of 0 for its files below /proc.
+TEST_F(ReadFileTest, WholeFileReadsPastTheLengthTheSystemReports) {
+  struct stat status;
+  ASSERT_EQ(stat("/proc/self/status", &status), 0);
+  ASSERT_EQ(status.st_size, 0);
+  EXPECT_NE(WholeFile("/proc/self/status", 1 << 20).find("Name:"), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 // Every open of this layer. O_NONBLOCK keeps the open of a pipe from waiting
 // for a writer; only regular files are kept, where it has no effect.
 constexpr int kCommonFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+constexpr int kReadingFlags = O_RDONLY | kCommonFlags;
 constexpr int kWritingFlags = O_RDWR | O_NOFOLLOW | kCommonFlags;
 
 // The result code of the last failed system call.
@@ -42,6 +43,17 @@ FileDescriptor Open(const FileLocation& location, int flags) {
   }
   FileReadingPath::ThrowError(result);
   throw FileIOError();  // not reached: the table throws for every error
+}
+
+// Before an open that is to read: the open of a device may act on it (a
+// tape rewinds, a terminal becomes the controlling one), so only a regular
+// file gets that far. The open takes the type again from what it opened.
+void RequireRegularFile(const FileLocation& location, int flags) {
+  struct stat status;
+  if (RetryOnInterrupt([&] { return ::stat(location.POSIXPath().c_str(), &status); }) != 0) {
+    ThrowOpenError(location, flags);
+  }
+  if (!S_ISREG(status.st_mode)) throw NotAFileError();
 }
 
 FileDescriptor OpenRegularFile(const FileLocation& location, int flags) {
@@ -93,7 +105,8 @@ void WriteAt(int file, uint64_t position, ConstData data) {
 FileReadingPath::FileReadingPath(const FileLocation& location) { OpenExisting(location); }
 
 void FileReadingPath::OpenExisting(const FileLocation& location) {
-  Adopt(OpenRegularFile(location, O_RDONLY | kCommonFlags));
+  RequireRegularFile(location, kReadingFlags);
+  Adopt(OpenRegularFile(location, kReadingFlags));
 }
 
 void FileReadingPath::Close() {
