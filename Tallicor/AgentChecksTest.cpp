@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "ComplianceSandbox.h"
 #include "Platform/DictionaryGlue.h"
 #include "Platform/SystemPaths.h"
 #include "testing/NamedProcess.h"
+#include "testing/AgentSandbox.h"
 
 namespace fs = std::filesystem;
 
@@ -24,9 +24,9 @@ std::string VersionPlist(const std::string& value) {
 
 class IsInstalledTest : public ::testing::Test {
  protected:
-  static void WriteVersionFile(const std::string& bytes) { WriteBytes(kAgentVersionFilePath, bytes); }
+  void WriteVersionFile(const std::string& bytes) { sandbox_.WriteVersionFile(bytes); }
 
-  ComplianceSandbox sandbox_;
+  AgentSandbox sandbox_{AgentSandbox::Start::kExchange};
 };
 
 TEST_F(IsInstalledTest, ComparesTheVersionWithTheMinimum) {

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "AgentDouble.h"
-#include "ComplianceSandbox.h"
 #include "TallicorLock.h"
 #include "TallicorRequestIO.h"
 #include "tallicor/compliance.h"
 #include "testing/NamedProcess.h"
 #include "testing/SleepRecorder.h"
+#include "testing/AgentSandbox.h"
+#include "testing/FileContents.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +56,7 @@ class ComplianceInterfaceTest : public ::testing::Test {
     });
   }
 
-  ComplianceSandbox sandbox_;
+  AgentSandbox sandbox_{AgentSandbox::Start::kExchange};
   std::unique_ptr<NamedProcess> running_;
   SleepRecorder sleeps_;
   AgentDouble agent_{sleeps_};
@@ -160,14 +161,14 @@ TEST_F(ComplianceInterfaceTest, FailedOpensReleaseTheLock) {
     int status;
   } cases[] = {
       {"not installed", [] { fs::remove_all(kAgentBundlePath); }, -1},
-      {"too old", [] { WriteAgentVersion("8.2.376.9999"); }, -9},
+      {"too old", [this] { sandbox_.InstallVersion("8.2.376.9999"); }, -9},
       // Not a property-list dictionary: a failure inside the check itself.
       {"unreadable version file", [] { WriteBytes(kAgentVersionFilePath, "<plist><array/>"); }, -9},
       {"request waiting", [] { WriteBytes(kRequestFile, "left over"); }, -5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    sandbox_.Reset();
+    sandbox_.ResetExchange();
     running_ = std::make_unique<NamedProcess>(kAgentProcessName);
     c.arrange();
     sleeps_.Clear();

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "AgentDouble.h"
-#include "ComplianceSandbox.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
 #include "testing/SleepRecorder.h"
+#include "testing/AgentSandbox.h"
+#include "testing/FileContents.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,7 @@ const Sleeps kWholeBudget = {1000, 2000, 4000, 3000};
 
 class TallicorIOTest : public ::testing::Test {
  protected:
-  ComplianceSandbox sandbox_;
+  AgentSandbox sandbox_{AgentSandbox::Start::kExchange};
 
   // A response that must be replaced by the exchange.
   static TallicorResponse Stale() {
@@ -101,7 +102,7 @@ TEST_F(TallicorIOTest, RequestTakenButNoReadableResponse) {
   };
   for (const char* bytes : unreadable) {
     SCOPED_TRACE(bytes != nullptr ? bytes : "(none)");
-    sandbox_.Reset();
+    sandbox_.ResetExchange();
     sleeps_.Clear();
     sleeps_.OnSleep([&](size_t index, unsigned int) {
       if (index != 0) return;

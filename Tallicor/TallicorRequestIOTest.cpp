@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ComplianceSandbox.h"
 #include "TallicorResponseIO.h"
 #include "testing/ScopedCreationMask.h"
 #include "testing/SleepRecorder.h"
+#include "testing/AgentSandbox.h"
+#include "testing/FileContents.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ const char kOpenDocument[] =
 
 class TallicorRequestIOTest : public ::testing::Test {
  protected:
-  ComplianceSandbox sandbox_;
+  AgentSandbox sandbox_{AgentSandbox::Start::kExchange};
 
   static TallicorRequest ReadBack() {
     TallicorRequest request = CreateComplianceRequestOpen("unchanged", "unchanged", 99);
@@ -75,7 +76,7 @@ TEST_F(TallicorRequestIOTest, WritesTheDocumentByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     TallicorRequestIOWrite(c.request);
-    EXPECT_EQ(ReadBytes(kRequestFile), c.expected);
+    EXPECT_EQ(Content(kRequestFile), c.expected);
     EXPECT_FALSE(fs::exists(kRequestTemporaryFile));
   }
 }
@@ -193,13 +194,13 @@ TEST_F(TallicorRequestIOTest, TemporaryDocumentsAreMadeAfreshNeverWrittenThrough
   for (const auto& writer : writers) {
     for (const auto& obstacle : obstacles) {
       SCOPED_TRACE(std::string(writer.writer) + ", " + obstacle.what);
-      sandbox_.Reset();
+      sandbox_.ResetExchange();
       WriteBytes(victim, "precious");
       ASSERT_EQ(obstacle.plant(victim.c_str(), writer.temporary.c_str()), 0);
       EXPECT_NO_THROW(writer.write());
-      EXPECT_EQ(ReadBytes(victim), "precious");
+      EXPECT_EQ(Content(victim), "precious");
       EXPECT_EQ(fs::hard_link_count(victim), 1u);
-      EXPECT_NE(ReadBytes(writer.target).find(">Close<"), std::string::npos);
+      EXPECT_NE(Content(writer.target).find(">Close<"), std::string::npos);
       EXPECT_EQ(fs::status(writer.target).permissions(), fs::perms(0644));
       EXPECT_FALSE(fs::exists(fs::symlink_status(writer.temporary)));
     }

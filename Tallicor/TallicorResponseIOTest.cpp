@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "ComplianceSandbox.h"
 #include "Files/FileErrors.h"
+#include "testing/AgentSandbox.h"
+#include "testing/FileContents.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +66,7 @@ void ExpectProgress(const TallicorResponse& response, int state, int error, int 
 
 class TallicorResponseIOTest : public ::testing::Test {
  protected:
-  ComplianceSandbox sandbox_;
+  AgentSandbox sandbox_{AgentSandbox::Start::kExchange};
 
   static TallicorResponse ReadChildren(const std::string& children) {
     WriteBytes(kResponseFile, "<?xml version=\"1.0\"?><KVETallicorResponse>" + children +
@@ -93,7 +94,7 @@ TEST_F(TallicorResponseIOTest, WritesTheDocumentByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     TallicorResponseIOWrite(c.response);
-    EXPECT_EQ(ReadBytes(kResponseFile), c.expected);
+    EXPECT_EQ(Content(kResponseFile), c.expected);
     EXPECT_FALSE(fs::exists(kResponseTemporaryFile));
   }
 }

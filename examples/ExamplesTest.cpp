@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "InstalledAgent.h"
 #include "testing/ProgramRun.h"
-#include "testing/SandboxAgent.h"
+#include "testing/AgentSandbox.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace {
@@ -99,7 +98,7 @@ class ComplianceExamplesTest : public ::testing::Test {
 
   TemporaryDirectory folder_;
   const std::string marker_ = folder_.WriteFile("marker", "x");
-  AgentInstallation installation_;
+  AgentSandbox installation_{AGENT_BUNDLE_PATH};
 };
 
 TEST_F(ComplianceExamplesTest, PrintEveryResultItemAndClose) {

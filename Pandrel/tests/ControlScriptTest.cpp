@@ -68,12 +68,6 @@ ScriptRun RunScript(const std::vector<std::string>& arguments) {
   return run;
 }
 
-pid_t PidFileContent() {
-  pid_t pid = 0;
-  std::ifstream(AgentSandbox::PidFilePath()) >> pid;
-  return pid;
-}
-
 using ControlScriptTest = PanelTest;
 
 TEST_F(ControlScriptTest, TheApplicationFindsItsScriptInTheBuildTree) {
@@ -112,7 +106,7 @@ TEST_F(ControlScriptTest, StartsRestartsAndStopsTheAgent) {
 
   ASSERT_EQ(RunScript({"-stop"}).exitStatus, 0);
   EXPECT_EQ(getPID(), 0) << "the script returned before the agent was gone";
-  EXPECT_FALSE(fs::exists(AgentSandbox::PidFilePath()));
+  EXPECT_FALSE(fs::exists(kAgentPidFilePath));
 
   EXPECT_EQ(RunScript({"-stop"}).exitStatus, 0) << "a stopped agent stays stopped";
 }
@@ -127,8 +121,8 @@ TEST_F(ControlScriptTest, StopNeverSignalsAProcessThatIsNotTheAgent) {
   sandbox_.CreateBundle();
   sandbox_.InstallStandInAgent();
   NamedProcess bystander("bystander");
-  fs::create_directories(fs::path(AgentSandbox::PidFilePath()).parent_path());
-  std::ofstream(AgentSandbox::PidFilePath()) << bystander.ID() << "\n";
+  fs::create_directories(fs::path(kAgentPidFilePath).parent_path());
+  std::ofstream(kAgentPidFilePath) << bystander.ID() << "\n";
 
   EXPECT_EQ(RunScript({"-stop"}).exitStatus, 0);
   EXPECT_EQ(kill(bystander.ID(), 0), 0) << "the script signalled a process taken over the number";

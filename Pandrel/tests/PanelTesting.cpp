@@ -8,7 +8,7 @@
 
 #include "AgentFacts.h"
 #include "KVEAgentDelegate.h"
-#include "testing/SandboxAgent.h"
+#include "testing/AgentSandbox.h"
 
 PaintRecorder::PaintRecorder(QLabel* label) : label_(label) { label_->installEventFilter(this); }
 
@@ -73,5 +73,5 @@ std::unique_ptr<KVEAgentDelegate> PanelTest::Open(const std::string& scriptPath)
 
 void PanelTest::InstallAgent(const std::string& version) {
   sandbox_.CreateBundle();
-  sandbox_.WriteVersionFile(VersionPropertyList(version));
+  sandbox_.InstallVersion(version);
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "AgentSandbox.h"
 #include "PrivilegedRunner.h"
+#include "testing/AgentSandbox.h"
 
 class KVEAgentDelegate;
 class QLabel;

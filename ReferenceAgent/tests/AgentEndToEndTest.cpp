@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "ComplianceService.h"
-#include "InstalledAgent.h"
 #include "Platform/SystemPaths.h"
+#include "testing/AgentSandbox.h"
 
 namespace fs = std::filesystem;
 
@@ -174,7 +174,7 @@ class AgentEndToEndTest : public ::testing::Test {
   }
   ~AgentEndToEndTest() override { fs::remove_all(fs::path(kPresent).parent_path()); }
 
-  AgentInstallation installation_;
+  AgentSandbox installation_{AGENT_BUNDLE_PATH};
 };
 
 TEST_F(AgentEndToEndTest, NormalRequestReportsRealProgressAndEveryResult) {

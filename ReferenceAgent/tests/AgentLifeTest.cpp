@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "ComplianceService.h"
-#include "InstalledAgent.h"
 #include "Platform/SystemPaths.h"
+#include "testing/AgentSandbox.h"
 #include "TallicorDocuments.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
@@ -26,17 +26,14 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const fs::path kRequestFile = fs::path(kAgentRequestDirectoryPath) / "request.xml";
-
 // The agent notices a request within milliseconds; this bound is far below
 // the tool's first second of waiting.
 constexpr auto kPromptly = std::chrono::milliseconds(500);
 
 // Moves bytes into place as the request, the way the tool does.
 void PlaceRequest(const std::string& bytes) {
-  const fs::path temporary = fs::path(kAgentRequestDirectoryPath) / "requestTemp.xml";
-  std::ofstream(temporary, std::ios::binary | std::ios::trunc) << bytes;
-  fs::rename(temporary, kRequestFile);
+  std::ofstream(kRequestTemporaryFile, std::ios::binary | std::ios::trunc) << bytes;
+  fs::rename(kRequestTemporaryFile, kRequestFile);
 }
 
 bool Taken() {
@@ -78,7 +75,7 @@ class AgentLifeTest : public ::testing::Test {
         "</ComplianceDocument>");
   }
 
-  AgentInstallation installation_;
+  AgentSandbox installation_{AGENT_BUNDLE_PATH};
 };
 
 TEST_F(AgentLifeTest, EveryCutShortRequestIsRemovedAndAnsweredAsUnreadable) {
@@ -210,34 +207,29 @@ TEST_F(AgentLifeTest, StopsCleanlyInTheMiddleOfAnEvaluationAndStartsAgain) {
 TEST_F(AgentLifeTest, ASecondAgentRefusesToStart) {
   RunningAgent agent;
   ASSERT_TRUE(agent.Ready());
-  const ProgramOutput second = RunProgram({AgentInstallation::Binary()});
+  const ProgramOutput second = RunProgram({kAgentBinaryPath});
   EXPECT_EQ(second.exitStatus, 1);
   EXPECT_EQ(second.err, "KVEAgent: an agent runs already (process " + std::to_string(agent.Pid()) + ")\n");
-  const ProgramOutput daemon = RunProgram({AgentInstallation::Binary(), "--daemon"});
+  const ProgramOutput daemon = RunProgram({kAgentBinaryPath, "--daemon"});
   EXPECT_EQ(daemon.exitStatus, 1);
   EXPECT_THAT(daemon.err, HasSubstr("an agent runs already"));
-  EXPECT_EQ(RunProgram({AgentInstallation::Binary(), "--daemon", "x"}).err, "usage: KVEAgent [--daemon]\n");
+  EXPECT_EQ(RunProgram({kAgentBinaryPath, "--daemon", "x"}).err, "usage: KVEAgent [--daemon]\n");
   EXPECT_EQ(agent.Stop().exitStatus, 0);
 }
 
 TEST_F(AgentLifeTest, PandrelsControlScriptStartsRestartsAndStopsIt) {
-  const auto pidFileContent = [] {
-    pid_t pid = 0;
-    std::ifstream(kAgentPidFilePath) >> pid;
-    return pid;
-  };
   const auto processName = [](pid_t pid) {
     std::string name;
     std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
     return name;
   };
   ASSERT_EQ(RunProgram({CONTROL_SCRIPT_PATH, "-start"}).exitStatus, 0);
-  const pid_t first = pidFileContent();
+  const pid_t first = PidFileContent();
   EXPECT_EQ(processName(first), kAgentProcessName);
   EXPECT_TRUE(fs::is_directory(kAgentResponseDirectoryPath)) << "ready means the spool is there";
 
   ASSERT_EQ(RunProgram({CONTROL_SCRIPT_PATH, "-restart"}).exitStatus, 0);
-  const pid_t second = pidFileContent();
+  const pid_t second = PidFileContent();
   EXPECT_NE(second, first);
   EXPECT_EQ(processName(second), kAgentProcessName);
   EXPECT_NE(processName(first), kAgentProcessName);

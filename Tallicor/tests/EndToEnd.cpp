@@ -1,7 +1,8 @@
 #include "EndToEnd.h"
 
 #include <filesystem>
-#include <thread>
+
+#include "testing/FileContents.h"
 
 namespace fs = std::filesystem;
 
@@ -13,19 +14,10 @@ std::set<std::string> Names(const std::string& directory) {
   return names;
 }
 
-bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 Agent::Agent(const std::string& scenario, const ChildConditions& conditions)
     : program_({AGENT_PATH, scenario}, conditions) {
   const std::string comm = "/proc/" + std::to_string(program_.Pid()) + "/comm";
-  EXPECT_TRUE(Eventually([&] { return ReadBytes(comm) == std::string(kAgentProcessName) + "\n"; }))
+  EXPECT_TRUE(Eventually([&] { return Content(comm) == std::string(kAgentProcessName) + "\n"; }))
       << "the agent did not come up";
 }
 

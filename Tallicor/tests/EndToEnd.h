@@ -6,20 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "ComplianceSandbox.h"
 #include "testing/ProgramRun.h"
+#include "testing/AgentSandbox.h"
 
 // The entries of a directory, by name.
 std::set<std::string> Names(const std::string& directory);
-
-// Waits until the condition holds, for at most five seconds.
-bool Eventually(const std::function<bool()>& condition);
 
 // The scripted agent, running one scenario until the object goes (or it
 // ends by itself, as some scenarios do).

@@ -9,9 +9,10 @@
 #include <set>
 #include <string>
 
-#include "ComplianceSandbox.h"
 #include "EndToEnd.h"
 #include "testing/ProgramRun.h"
+#include "testing/AgentSandbox.h"
+#include "testing/FileContents.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ class EndToEndTest : public ::testing::Test {
  protected:
   // An installed agent of the minimum version (not running), and empty agent
   // directories.
-  ComplianceSandbox sandbox_;
+  AgentSandbox sandbox_{AgentSandbox::Start::kExchange};
 
   // Every document the tool wrote went where it belongs: nothing is left in
   // the request directory but the lock file (and a request never taken).
@@ -133,7 +134,7 @@ TEST_F(EndToEndTest, LeftoverRequestDocument) {
   const std::string leftover = "<?xml version=\"1.0\"?>\r\n<KVETallicorRequest/>";
   WriteBytes(kRequestFile, leftover);
   EXPECT_RUN(RunTallicor(kOpenArguments), OpenError(-5), 1);
-  EXPECT_EQ(ReadBytes(kRequestFile), leftover);
+  EXPECT_EQ(Content(kRequestFile), leftover);
 }
 
 TEST_F(EndToEndTest, TwoToolsOpeningAtTheSameMoment) {
@@ -171,7 +172,7 @@ TEST_F(EndToEndTest, AgentNotRunning) {
 }
 
 TEST_F(EndToEndTest, AgentMissingOrTooOld) {
-  WriteAgentVersion("8.2.376.0");
+  sandbox_.InstallVersion("8.2.376.0");
   EXPECT_RUN(RunTallicor(kOpenArguments), OpenError(-9), 1);
   fs::remove_all(kAgentBundlePath);
   EXPECT_RUN(RunTallicor(kOpenArguments), OpenError(-1), 1);

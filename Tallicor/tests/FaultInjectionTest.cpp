@@ -16,11 +16,12 @@
 #include <set>
 #include <string>
 
-#include "ComplianceSandbox.h"
 #include "EndToEnd.h"
 #include "LockHolder.h"
 #include "testing/ProgramRun.h"
 #include "testing/TemporaryDirectory.h"
+#include "testing/AgentSandbox.h"
+#include "testing/FileContents.h"
 
 namespace fs = std::filesystem;
 using std::chrono::seconds;
@@ -70,7 +71,7 @@ class ModeForAWhile {
 
 class FaultInjectionTest : public ::testing::Test {
  protected:
-  ComplianceSandbox sandbox_;
+  AgentSandbox sandbox_{AgentSandbox::Start::kExchange};
 };
 
 TEST_F(FaultInjectionTest, AgentKilledMidExchangeThenTheStaleRequestIsHandled) {
@@ -168,7 +169,7 @@ TEST_F(FaultInjectionTest, ToolKilledWhileHoldingTheLock) {
     RunningProgram tool({TALLICOR_PATH, "-d"});
     // Opened, and waiting for its progress request to be taken.
     ASSERT_TRUE(Eventually(
-        [] { return ReadBytes(kRequestFile).find(">Progress<") != std::string::npos; }));
+        [] { return Content(kRequestFile).find(">Progress<") != std::string::npos; }));
     ASSERT_EQ(LockHolderOf(kLockFile), tool.Pid());
     tool.Kill();
     tool.Wait();
@@ -255,7 +256,7 @@ TEST_F(FaultInjectionTest, PlantedLinksAreNeverFollowed) {
   for (const auto& c : cases) {
     for (const bool present : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (present ? " to a file" : " to nothing"));
-      sandbox_.Reset();
+      sandbox_.ResetExchange();
       const TemporaryDirectory outside;
       const std::string target = outside / "target";
       if (present) WriteBytes(target, "outside\n");
@@ -265,7 +266,7 @@ TEST_F(FaultInjectionTest, PlantedLinksAreNeverFollowed) {
       EXPECT_EQ(Names(kRequestDirectory), c.left);
       EXPECT_EQ(fs::exists(target), present);
       if (present) {
-        EXPECT_EQ(ReadBytes(target), "outside\n");
+        EXPECT_EQ(Content(target), "outside\n");
       }
     }
   }

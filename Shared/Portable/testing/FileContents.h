@@ -1,4 +1,4 @@
-// Looking at files from tests, with the plain system calls, so that what the
+// Looking at and putting files from tests, with the plain system calls, so that what the
 // code under test did is checked by other means than its own.
 #ifndef KVE_TESTING_FILE_CONTENTS_H
 #define KVE_TESTING_FILE_CONTENTS_H
@@ -9,5 +9,7 @@
 std::string Content(const std::string& path);
 // Whether anything is at path, a link that leads nowhere included.
 bool Present(const std::string& path);
+// Puts exactly bytes into the file at path, made or replaced.
+void WriteBytes(const std::string& path, const std::string& bytes);
 
 #endif
