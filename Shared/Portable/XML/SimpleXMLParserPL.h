@@ -91,6 +91,11 @@ class SimpleXMLParserPL : public XMLHandler {
   const Byte* AttributeValueRun(const Byte* p, const Byte* end);
   const Byte* CommentRun(const Byte* p, const Byte* end);
   const Byte* CDataByte(const Byte* p);
+  // In text with nothing collected: what lies whole in the chunk, reported.
+  const Byte* MarkupRun(const Byte* p, const Byte* end);
+  void ReportText(const Byte* first, const Byte* last);
+  const Byte* ReferenceWhole(const Byte* p, const Byte* end);
+  const Byte* TagWhole(const Byte* p, const Byte* end);
   // One step of the current state over the bytes from p to end.
   const Byte* Step(const Byte* p, const Byte* end);
   // Inside a processing instruction: the byte at p, watching for its "?>".
