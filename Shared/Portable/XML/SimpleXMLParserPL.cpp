@@ -45,6 +45,21 @@ const Byte* AppendUntil(std::string& target, const Byte* p, const Byte* end, Byt
 
 void XMLHandler::DoProcessingInstructionElement(const std::string&, const AttributePointers&) {}
 
+void XMLHandler::StartElementView(std::string_view name, const AttributePointers& attributes) {
+  copy_.assign(name);
+  StartElement(copy_, attributes);
+}
+
+void XMLHandler::EndElementView(std::string_view name) {
+  copy_.assign(name);
+  EndElement(copy_);
+}
+
+void XMLHandler::CharactersView(std::string_view text) {
+  copy_.assign(text);
+  Characters(copy_);
+}
+
 SimpleXMLParserPL::SimpleXMLParserPL() : handler_(this) {}
 
 SimpleXMLParserPL::SimpleXMLParserPL(XMLHandler& handler) : handler_(&handler) {}
@@ -81,7 +96,8 @@ void SimpleXMLParserPL::Parse(const char* bytes, unsigned length) {
 // spares the byte machine's steps; anything else (attributes, comments,
 // CDATA, instructions, a piece the chunk cuts) goes to the machine just past
 // its '<' or '&'. Before each report the state is what the machine's would
-// be, so that an exception of the handler leaves the parser as it would.
+// be, and what it would have collected is collected when the handler
+// throws, so that an exception leaves the parser as it would.
 const SimpleXMLParserPL::Byte* SimpleXMLParserPL::MarkupRun(const Byte* p, const Byte* end) {
   while (true) {
     const Byte* const run = p;
@@ -98,9 +114,13 @@ const SimpleXMLParserPL::Byte* SimpleXMLParserPL::MarkupRun(const Byte* p, const
 }
 
 void SimpleXMLParserPL::ReportText(const Byte* first, const Byte* last) {
-  text_.assign(Chars(first), static_cast<size_t>(last - first));
-  handler_->Characters(text_);
-  text_.clear();
+  const std::string_view text(Chars(first), static_cast<size_t>(last - first));
+  try {
+    handler_->CharactersView(text);
+  } catch (...) {
+    text_.assign(text);
+    throw;
+  }
 }
 
 // The reference at p when its ';' is in the chunk: reported, and the byte
@@ -124,9 +144,14 @@ const SimpleXMLParserPL::Byte* SimpleXMLParserPL::TagWhole(const Byte* p, const 
   if (*first == '/') {
     const Byte* const close = Find(first + 1, end, '>');
     if (close == nullptr) return nullptr;
-    name_.assign(Chars(first + 1), static_cast<size_t>(close - first - 1));
+    const std::string_view name(Chars(first + 1), static_cast<size_t>(close - first - 1));
     state_ = InEndTagName;
-    handler_->EndElement(name_);
+    try {
+      handler_->EndElementView(name);
+    } catch (...) {
+      name_.assign(name);
+      throw;
+    }
     state_ = InText;
     return close + 1;
   }
@@ -148,8 +173,7 @@ const SimpleXMLParserPL::Byte* SimpleXMLParserPL::TagWhole(const Byte* p, const 
   } else {
     return nullptr;
   }
-  name_.assign(Chars(first), static_cast<size_t>(last - first));
-  ReportTag();
+  ReportPlainTag(std::string_view(Chars(first), static_cast<size_t>(last - first)));
   state_ = InText;
   return after;
 }
@@ -418,6 +442,17 @@ void SimpleXMLParserPL::ReportTag() {
   }
   handler_->StartElement(name_, attributePointers_);
   if (emptyElementTag_) handler_->EndElement(name_);
+}
+
+void SimpleXMLParserPL::ReportPlainTag(std::string_view name) {
+  attributePointers_.clear();
+  try {
+    handler_->StartElementView(name, attributePointers_);
+    if (emptyElementTag_) handler_->EndElementView(name);
+  } catch (...) {
+    name_.assign(name);
+    throw;
+  }
 }
 
 void SimpleXMLParserPL::PrepareAttributeSlot() {

@@ -331,14 +331,14 @@ void XMLElementPL::SetAttributes(const std::vector<Attribute>& newAttributes) {
   *attributes.list_ = newAttributes;
 }
 
-void XMLElementPL::Reset(const std::string& newName, const AttributePointers& newAttributes) {
+void XMLElementPL::Reset(std::string_view newName, const AttributePointers& newAttributes) {
   name.bytes_ = OwnTree().Intern(newName);
   SetAttributes(newAttributes);
   if (text.bytes_ != nullptr) StoreSize(const_cast<char*>(text.bytes_), 0);
   if (lastChild_ != nullptr) SetReusePosition(lastChild_->nextSibling_);
 }
 
-XMLElementPL* XMLElementPL::AddChildElement(const std::string& childName,
+XMLElementPL* XMLElementPL::AddChildElement(std::string_view childName,
                                             const AttributePointers& childAttributes) {
   if (XMLElementPL* const reused = ReusePosition()) {
     SetReusePosition(reused == lastChild_ ? nullptr : reused->nextSibling_);
@@ -444,7 +444,7 @@ void XMLElementPL::CopyContentsOf(const XMLElementPL& other) {
     const XMLElementPL* const stop = source->ReusePosition();
     for (const XMLElementPL* child = source->lastChild_->nextSibling_; child != stop;
          child = child == source->lastChild_ ? stop : child->nextSibling_) {
-      XMLElementPL* const copy = target->AddChildElement(std::string(child->name.View()), {});
+      XMLElementPL* const copy = target->AddChildElement(child->name.View(), {});
       copy->SetAttributes(child->attributes.List());
       copy->text = child->text.View();
       pending.emplace_back(child, copy);
