@@ -41,7 +41,8 @@ class XMLHandler {
   // the parser reports through these where the bytes lie in its input, and
   // through the calls above where it collected them. By default these pass
   // the bytes on to the calls above in a string; a handler that overrides
-  // them too is spared that copy.
+  // them too is spared that copy. Where a class overrides both kinds, a class
+  // derived from it that wants an event overrides both kinds of it.
   virtual void StartElementView(std::string_view name, const AttributePointers& attributes);
   virtual void EndElementView(std::string_view name);
   virtual void CharactersView(std::string_view text);

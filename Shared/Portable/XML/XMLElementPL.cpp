@@ -149,6 +149,21 @@ uint64_t HashOf(std::string_view bytes) {
   return hash ^ (hash >> 29);
 }
 
+// Names are short: eight bytes at a time, without a call.
+bool SameBytes(const char* a, const char* b, size_t size) {
+  uint64_t x;
+  uint64_t y;
+  for (; size >= sizeof x; a += sizeof x, b += sizeof x, size -= sizeof x) {
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    if (x != y) return false;
+  }
+  for (; size != 0; ++a, ++b, --size) {
+    if (*a != *b) return false;
+  }
+  return true;
+}
+
 // Low bits of Text::treeWord_, beside the Tree's address.
 constexpr uintptr_t kOddDepth = 1;
 constexpr uintptr_t kHasReusePosition = 2;
@@ -178,7 +193,9 @@ class alignas(8) XMLElementPL::Tree {
         ++nameCount_;
         return bytes;
       }
-      if (std::string_view(stored, LoadSize(stored)) == name) return stored;
+      if (LoadSize(stored) == name.size() && SameBytes(stored, name.data(), name.size())) {
+        return stored;
+      }
     }
   }
 

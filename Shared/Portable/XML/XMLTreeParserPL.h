@@ -19,6 +19,7 @@ class XMLTreeParserPL : public SimpleXMLParserPL {
  public:
   XMLTreeParserPL() = default;
 
+  // Each event in both kinds, the string kind passed on to the view kind.
   void StartElement(const std::string& name, const AttributePointers& attributes) override;
   // Pops the innermost open element without comparing names.
   void EndElement(const std::string& name) override;
