@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -212,6 +213,46 @@ TEST(SimpleXMLParserPLTest, HandlerExceptionsPassThroughParse) {
   EXPECT_THROW(parser.Parse("<bad>", 5), std::runtime_error);
   parser.Parse(std::string("<x>t</x>"));
   EXPECT_EQ(log.events, (Events{"'t'", "</x"}));
+}
+
+// A handler that takes the view calls as well must see, through one kind or
+// the other, exactly the events a handler of the string calls alone sees,
+// wherever the chunks end.
+TEST(SimpleXMLParserPLTest, AHandlerOfViewsTooReceivesEveryEventOnce) {
+  // Marks what came as a view; which kind carries an event depends on the chunks.
+  static constexpr char kViewMark = '\x01';
+  class ViewLog : public EventLog {
+   public:
+    void StartElementView(std::string_view name, const AttributePointers& attributes) override {
+      StartElement(kViewMark + std::string(name), attributes);
+    }
+    void EndElementView(std::string_view name) override {
+      EndElement(kViewMark + std::string(name));
+    }
+    void CharactersView(std::string_view text) override {
+      Characters(kViewMark + std::string(text));
+    }
+  };
+  const std::string document =
+      "<r a='1'>x<b>y&amp;z</b><c/>\r\n<d>&#x41;<![CDATA[q]]></d><!-- n --></r>";
+  const Events expected = EventsOf(document);
+  for (const Chunking& chunking : Chunkings(ConstData(document))) {
+    SCOPED_TRACE(chunking.label);
+    ViewLog log;
+    SimpleXMLParserPL parser(log);
+    for (const ConstData piece : chunking.pieces) parser.Parse(piece.Chars(), piece.Length());
+    size_t views = 0;
+    for (std::string& event : log.events) {
+      const size_t mark = event.find(kViewMark);
+      if (mark == std::string::npos) continue;
+      event.erase(mark, 1);
+      ++views;
+    }
+    ASSERT_EQ(log.events, expected);
+    if (chunking.pieces.size() == 1) {
+      EXPECT_GT(views, 0u);
+    }
+  }
 }
 
 // Whole pieces of markup in one chunk are read by a faster path than pieces
