@@ -1,5 +1,6 @@
 #include "XML/SimpleXMLParserPL.h"
 
+#include <cstring>
 #include <limits>
 
 #include "Text/Ascii.h"
@@ -12,6 +13,17 @@ bool IsSpace(Byte c) { return Ascii::WhiteSpace().Contains(c); }
 
 // The bytes that end a tag name: white space, '/' and '>'.
 constexpr ByteSet kTagNameEnds = ByteSet().Add('\t').Add('\n').Add('\r').Add(' ').Add('/').Add('>');
+
+// The bytes that end a run of text.
+constexpr ByteSet kTextEnds = ByteSet().Add('<').Add('&');
+
+// First bytes after '<' that the byte machine reads in its own way: a
+// comment, CDATA section, instruction, end tag or nameless tag.
+constexpr ByteSet kUnusualTagStarts = ByteSet(kTagNameEnds).Add('!').Add('?');
+
+const Byte* Find(const Byte* p, const Byte* end, Byte wanted) {
+  return static_cast<const Byte*>(std::memchr(p, wanted, static_cast<size_t>(end - p)));
+}
 
 const char* Chars(const Byte* p) { return reinterpret_cast<const char*>(p); }
 
@@ -32,6 +44,21 @@ const Byte* AppendUntil(std::string& target, const Byte* p, const Byte* end, Byt
 }  // namespace
 
 void XMLHandler::DoProcessingInstructionElement(const std::string&, const AttributePointers&) {}
+
+void XMLHandler::StartElementView(std::string_view name, const AttributePointers& attributes) {
+  copy_.assign(name);
+  StartElement(copy_, attributes);
+}
+
+void XMLHandler::EndElementView(std::string_view name) {
+  copy_.assign(name);
+  EndElement(copy_);
+}
+
+void XMLHandler::CharactersView(std::string_view text) {
+  copy_.assign(text);
+  Characters(copy_);
+}
 
 SimpleXMLParserPL::SimpleXMLParserPL() : handler_(this) {}
 
@@ -55,7 +82,100 @@ void SimpleXMLParserPL::Parse(const char* bytes, unsigned length) {
   if (length == 0) return;
   const Byte* p = reinterpret_cast<const Byte*>(bytes);
   const Byte* const end = p + length;
-  while (p != end) p = processingInstruction_ ? ProcessingInstructionByte(p) : Step(p, end);
+  while (p != end) {
+    if (state_ == InText && text_.empty() && !processingInstruction_) {
+      p = MarkupRun(p, end);
+    } else {
+      p = processingInstruction_ ? ProcessingInstructionByte(p) : Step(p, end);
+    }
+  }
+}
+
+// Most of a document is short texts between plain tags. While such a piece
+// lies whole in the chunk it is reported from the chunk's bytes here, which
+// spares the byte machine's steps; anything else (attributes, comments,
+// CDATA, instructions, a piece the chunk cuts) goes to the machine just past
+// its '<' or '&'. Before each report the state is what the machine's would
+// be, and what it would have collected is collected when the handler
+// throws, so that an exception leaves the parser as it would.
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::MarkupRun(const Byte* p, const Byte* end) {
+  while (true) {
+    const Byte* const run = p;
+    while (p != end && !kTextEnds.Contains(*p)) ++p;
+    if (p == end) {
+      AppendRun(text_, run, p);
+      return p;
+    }
+    if (p != run) ReportText(run, p);
+    const Byte* const next = *p == '&' ? ReferenceWhole(p, end) : TagWhole(p, end);
+    if (next == nullptr) return Take(p, *p == '&' ? InTextEntity : InTagName);
+    p = next;
+  }
+}
+
+void SimpleXMLParserPL::ReportText(const Byte* first, const Byte* last) {
+  const std::string_view text(Chars(first), static_cast<size_t>(last - first));
+  try {
+    handler_->CharactersView(text);
+  } catch (...) {
+    text_.assign(text);
+    throw;
+  }
+}
+
+// The reference at p when its ';' is in the chunk: reported, and the byte
+// after it returned; otherwise null.
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::ReferenceWhole(const Byte* p, const Byte* end) {
+  const Byte* const semicolon = Find(p, end, ';');
+  if (semicolon == nullptr) return nullptr;
+  entity_.assign(Chars(p), static_cast<size_t>(semicolon + 1 - p));
+  state_ = InTextEntity;
+  handler_->Characters(DecodeEscapeString());
+  state_ = InText;
+  return semicolon + 1;
+}
+
+// The tag at p when it is an end tag, a start tag without attributes or an
+// empty-element tag without attributes, whole in the chunk: reported, and the
+// byte after it returned; otherwise null.
+const SimpleXMLParserPL::Byte* SimpleXMLParserPL::TagWhole(const Byte* p, const Byte* end) {
+  const Byte* const first = p + 1;
+  if (first == end) return nullptr;
+  if (*first == '/') {
+    const Byte* const close = Find(first + 1, end, '>');
+    if (close == nullptr) return nullptr;
+    const std::string_view name(Chars(first + 1), static_cast<size_t>(close - first - 1));
+    state_ = InEndTagName;
+    try {
+      handler_->EndElementView(name);
+    } catch (...) {
+      name_.assign(name);
+      throw;
+    }
+    state_ = InText;
+    return close + 1;
+  }
+  if (kUnusualTagStarts.Contains(*first)) return nullptr;
+  const Byte* last = first;
+  while (last != end && !kTagNameEnds.Contains(*last)) ++last;
+  if (last == end) return nullptr;
+  attributeCount_ = 0;
+  const Byte* after;
+  if (*last == '>') {
+    after = last + 1;
+    state_ = InTagName;
+    emptyElementTag_ = false;
+  } else if (*last == '/' && last + 1 != end && last[1] == '>') {
+    after = last + 2;
+    PrepareAttributeSlot();
+    state_ = InTagAttributes;
+    emptyElementTag_ = true;
+  } else {
+    return nullptr;
+  }
+  ReportPlainTag(std::string_view(Chars(first), static_cast<size_t>(last - first)));
+  state_ = InText;
+  return after;
 }
 
 const SimpleXMLParserPL::Byte* SimpleXMLParserPL::Step(const Byte* p, const Byte* end) {
@@ -322,6 +442,17 @@ void SimpleXMLParserPL::ReportTag() {
   }
   handler_->StartElement(name_, attributePointers_);
   if (emptyElementTag_) handler_->EndElement(name_);
+}
+
+void SimpleXMLParserPL::ReportPlainTag(std::string_view name) {
+  attributePointers_.clear();
+  try {
+    handler_->StartElementView(name, attributePointers_);
+    if (emptyElementTag_) handler_->EndElementView(name);
+  } catch (...) {
+    name_.assign(name);
+    throw;
+  }
 }
 
 void SimpleXMLParserPL::PrepareAttributeSlot() {

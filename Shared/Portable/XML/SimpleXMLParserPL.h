@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Text/Pair.h"
@@ -35,6 +36,20 @@ class XMLHandler {
   // name keeps its leading '?': the declaration arrives as "?xml".
   virtual void DoProcessingInstructionElement(const std::string& name,
                                               const AttributePointers& attributes);
+
+  // The same events with their bytes as views, valid only during the call:
+  // the parser reports through these where the bytes lie in its input, and
+  // through the calls above where it collected them. By default these pass
+  // the bytes on to the calls above in a string; a handler that overrides
+  // them too is spared that copy. Where a class overrides both kinds, a class
+  // derived from it that wants an event overrides both kinds of it.
+  virtual void StartElementView(std::string_view name, const AttributePointers& attributes);
+  virtual void EndElementView(std::string_view name);
+  virtual void CharactersView(std::string_view text);
+
+ private:
+  // The string the views are copied into; kept, so that it stops allocating.
+  std::string copy_;
 };
 
 class SimpleXMLParserPL : public XMLHandler {
@@ -91,6 +106,11 @@ class SimpleXMLParserPL : public XMLHandler {
   const Byte* AttributeValueRun(const Byte* p, const Byte* end);
   const Byte* CommentRun(const Byte* p, const Byte* end);
   const Byte* CDataByte(const Byte* p);
+  // In text with nothing collected: what lies whole in the chunk, reported.
+  const Byte* MarkupRun(const Byte* p, const Byte* end);
+  void ReportText(const Byte* first, const Byte* last);
+  const Byte* ReferenceWhole(const Byte* p, const Byte* end);
+  const Byte* TagWhole(const Byte* p, const Byte* end);
   // One step of the current state over the bytes from p to end.
   const Byte* Step(const Byte* p, const Byte* end);
   // Inside a processing instruction: the byte at p, watching for its "?>".
@@ -101,6 +121,8 @@ class SimpleXMLParserPL : public XMLHandler {
   const Byte* Take(const Byte* p, State next);
   void TagNameByte(Byte c);
   void ReportTag();
+  // A tag without attributes whose name lies in the input.
+  void ReportPlainTag(std::string_view name);
   void PrepareAttributeSlot();
 
   State state_ = InText;

@@ -7,6 +7,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "XML/SimpleXMLParserPL.h"
@@ -211,6 +213,106 @@ TEST(SimpleXMLParserPLTest, HandlerExceptionsPassThroughParse) {
   EXPECT_THROW(parser.Parse("<bad>", 5), std::runtime_error);
   parser.Parse(std::string("<x>t</x>"));
   EXPECT_EQ(log.events, (Events{"'t'", "</x"}));
+}
+
+// A handler that takes the view calls as well must see, through one kind or
+// the other, exactly the events a handler of the string calls alone sees,
+// wherever the chunks end.
+TEST(SimpleXMLParserPLTest, AHandlerOfViewsTooReceivesEveryEventOnce) {
+  // Marks what came as a view; which kind carries an event depends on the chunks.
+  static constexpr char kViewMark = '\x01';
+  class ViewLog : public EventLog {
+   public:
+    void StartElementView(std::string_view name, const AttributePointers& attributes) override {
+      StartElement(kViewMark + std::string(name), attributes);
+    }
+    void EndElementView(std::string_view name) override {
+      EndElement(kViewMark + std::string(name));
+    }
+    void CharactersView(std::string_view text) override {
+      Characters(kViewMark + std::string(text));
+    }
+  };
+  const std::string document =
+      "<r a='1'>x<b>y&amp;z</b><c/>\r\n<d>&#x41;<![CDATA[q]]></d><!-- n --></r>";
+  const Events expected = EventsOf(document);
+  for (const Chunking& chunking : Chunkings(ConstData(document))) {
+    SCOPED_TRACE(chunking.label);
+    ViewLog log;
+    SimpleXMLParserPL parser(log);
+    for (const ConstData piece : chunking.pieces) parser.Parse(piece.Chars(), piece.Length());
+    size_t views = 0;
+    for (std::string& event : log.events) {
+      const size_t mark = event.find(kViewMark);
+      if (mark == std::string::npos) continue;
+      event.erase(mark, 1);
+      ++views;
+    }
+    ASSERT_EQ(log.events, expected);
+    if (chunking.pieces.size() == 1) {
+      EXPECT_GT(views, 0u);
+    }
+  }
+}
+
+// Whole pieces of markup in one chunk are read by a faster path than pieces
+// cut by chunk ends; after a handler's exception both must leave the parser
+// in the same place. Each first chunk ends with the byte that triggers the
+// refused event.
+TEST(SimpleXMLParserPLTest, AnExceptionLeavesTheParserAlikeWhetherOrNotTheChunkCut) {
+  class RefusingOnce : public EventLog {
+   public:
+    explicit RefusingOnce(std::string refusedEvent) : refused_(std::move(refusedEvent)) {}
+    void StartElement(const std::string& name, const AttributePointers& attributes) override {
+      EventLog::StartElement(name, attributes);
+      Check();
+    }
+    void EndElement(const std::string& name) override {
+      EventLog::EndElement(name);
+      Check();
+    }
+    void Characters(const std::string& text) override {
+      EventLog::Characters(text);
+      Check();
+    }
+
+   private:
+    void Check() {
+      if (refused_.empty() || events.back() != refused_) return;
+      refused_.clear();
+      events.clear();
+      throw std::runtime_error("refused");
+    }
+    std::string refused_;
+  };
+  static const struct {
+    const char* first;
+    const char* refused;
+    const char* rest;
+  } kCases[] = {
+      {"<a>hello<", "'hello'", "b>x</b>"},
+      {"<a>&amp;", "'&'", "more<b/>"},
+      {"<a>&lt;", "'<'", "x;y<b/>"},
+      {"<bad>", "<bad", "<x>t</x>"},
+      {"<a></a>", "</a", "x<b>y</b>"},
+      {"<a/>", "</a", "c='1'><b/>"},
+      {"<a/>", "<a", "c='1'><b/>"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.first) + " refusing " + c.refused);
+    const auto eventsAfter = [&](bool byteByByte) {
+      RefusingOnce log(c.refused);
+      SimpleXMLParserPL parser(log);
+      const std::string first = c.first;
+      const size_t step = byteByByte ? 1 : first.size();
+      for (size_t at = 0; at + step < first.size(); at += step) parser.Parse(first.data() + at, 1);
+      EXPECT_THROW(parser.Parse(first.data() + first.size() - step, static_cast<unsigned>(step)),
+                   std::runtime_error);
+      parser.Parse(std::string(c.rest));
+      return log.events;
+    };
+    EXPECT_EQ(eventsAfter(false), eventsAfter(true));
+  }
 }
 
 TEST(SimpleXMLParserPLTest, ADerivedParserReceivesItsOwnEvents) {

@@ -149,6 +149,21 @@ uint64_t HashOf(std::string_view bytes) {
   return hash ^ (hash >> 29);
 }
 
+// Names are short: eight bytes at a time, without a call.
+bool SameBytes(const char* a, const char* b, size_t size) {
+  uint64_t x;
+  uint64_t y;
+  for (; size >= sizeof x; a += sizeof x, b += sizeof x, size -= sizeof x) {
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    if (x != y) return false;
+  }
+  for (; size != 0; ++a, ++b, --size) {
+    if (*a != *b) return false;
+  }
+  return true;
+}
+
 // Low bits of Text::treeWord_, beside the Tree's address.
 constexpr uintptr_t kOddDepth = 1;
 constexpr uintptr_t kHasReusePosition = 2;
@@ -178,7 +193,9 @@ class alignas(8) XMLElementPL::Tree {
         ++nameCount_;
         return bytes;
       }
-      if (std::string_view(stored, LoadSize(stored)) == name) return stored;
+      if (LoadSize(stored) == name.size() && SameBytes(stored, name.data(), name.size())) {
+        return stored;
+      }
     }
   }
 
@@ -331,14 +348,14 @@ void XMLElementPL::SetAttributes(const std::vector<Attribute>& newAttributes) {
   *attributes.list_ = newAttributes;
 }
 
-void XMLElementPL::Reset(const std::string& newName, const AttributePointers& newAttributes) {
+void XMLElementPL::Reset(std::string_view newName, const AttributePointers& newAttributes) {
   name.bytes_ = OwnTree().Intern(newName);
   SetAttributes(newAttributes);
   if (text.bytes_ != nullptr) StoreSize(const_cast<char*>(text.bytes_), 0);
   if (lastChild_ != nullptr) SetReusePosition(lastChild_->nextSibling_);
 }
 
-XMLElementPL* XMLElementPL::AddChildElement(const std::string& childName,
+XMLElementPL* XMLElementPL::AddChildElement(std::string_view childName,
                                             const AttributePointers& childAttributes) {
   if (XMLElementPL* const reused = ReusePosition()) {
     SetReusePosition(reused == lastChild_ ? nullptr : reused->nextSibling_);
@@ -444,7 +461,7 @@ void XMLElementPL::CopyContentsOf(const XMLElementPL& other) {
     const XMLElementPL* const stop = source->ReusePosition();
     for (const XMLElementPL* child = source->lastChild_->nextSibling_; child != stop;
          child = child == source->lastChild_ ? stop : child->nextSibling_) {
-      XMLElementPL* const copy = target->AddChildElement(std::string(child->name.View()), {});
+      XMLElementPL* const copy = target->AddChildElement(child->name.View(), {});
       copy->SetAttributes(child->attributes.List());
       copy->text = child->text.View();
       pending.emplace_back(child, copy);

@@ -185,10 +185,10 @@ class XMLElementPL {
   ~XMLElementPL();
 
   // New name and attributes, no text; the children stay to be reused.
-  void Reset(const std::string& newName, const AttributePointers& newAttributes);
+  void Reset(std::string_view newName, const AttributePointers& newAttributes);
   // The next child left to reuse, Reset to name and attributes; otherwise a
   // new last child. The pointer stays valid as long as the Tree.
-  XMLElementPL* AddChildElement(const std::string& childName,
+  XMLElementPL* AddChildElement(std::string_view childName,
                                 const AttributePointers& childAttributes);
   // A copy of child after the children in use, before any left to reuse.
   XMLElementPL* AddChildElement(const XMLElementPL& child);

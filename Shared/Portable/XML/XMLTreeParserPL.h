@@ -19,10 +19,14 @@ class XMLTreeParserPL : public SimpleXMLParserPL {
  public:
   XMLTreeParserPL() = default;
 
+  // Each event in both kinds, the string kind passed on to the view kind.
   void StartElement(const std::string& name, const AttributePointers& attributes) override;
   // Pops the innermost open element without comparing names.
   void EndElement(const std::string& name) override;
   void Characters(const std::string& text) override;
+  void StartElementView(std::string_view name, const AttributePointers& attributes) override;
+  void EndElementView(std::string_view name) override;
+  void CharactersView(std::string_view text) override;
 
   // Forgets the open elements; the tree and the byte machine stay as they are.
   void Reset();
