@@ -73,7 +73,9 @@ class ComplianceServiceTest : public ::testing::Test {
     const TallicorResponse response = Service().Answer(CreateComplianceRequestProgress());
     EXPECT_EQ(response.type, TallicorType::Progress);
     Answer answer{response.progressState, response.progressError, response.progressPercent, {}};
-    for (const TallicorResponseItem& item : response.items) answer.designators.push_back(item.designator);
+    for (unsigned int i = 0; i < response.GetComplianceCount(); ++i) {
+      answer.designators.emplace_back(response[i].designator);
+    }
     return answer;
   }
 
@@ -106,7 +108,7 @@ TEST_F(ComplianceServiceTest, EvaluatesTheNamedDocumentAndKeepsItsResultsUntilCl
   EXPECT_THAT(Progress().designators, ElementsAre("B-1", "A-2")) << "asked again";
 
   const TallicorResponse response = Service().Answer(CreateComplianceRequestProgress());
-  const TallicorResponseItem& item = response.items[0];
+  const TallicorResponseItemView item = response[0];
   EXPECT_EQ(item.result, "Fail");
   EXPECT_EQ(item.resultType, "boolean");
   EXPECT_EQ(item.description, "about B-1");

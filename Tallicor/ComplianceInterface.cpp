@@ -124,13 +124,14 @@ int COMPLIANCE_IndexedValue(unsigned int index, const char** designator, const c
                             const char** description, const char** comment) {
   if (!iHaveResponse) return COMPLIANCE_NO_RESULTS;
   if (index >= response.GetComplianceCount()) return COMPLIANCE_INDEX_OUT_OF_RANGE;
-  const TallicorResponseItem& item = response[index];
-  Put(designator, item.designator.c_str());
-  Put(result, item.result.c_str());
-  Put(resultType, item.resultType.c_str());
-  Put(evaluationTime, item.evaluationTime.c_str());
-  Put(description, item.description.c_str());
-  Put(comment, item.comment.c_str());
+  // Each text is followed by a 0 byte in the response's store.
+  const TallicorResponseItemView item = response[index];
+  Put(designator, item.designator.data());
+  Put(result, item.result.data());
+  Put(resultType, item.resultType.data());
+  Put(evaluationTime, item.evaluationTime.data());
+  Put(description, item.description.data());
+  Put(comment, item.comment.data());
   return COMPLIANCE_SUCCESS;
 }
 

@@ -130,8 +130,15 @@ void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& tex
 }
 
 void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser) {
+  ParseDocumentFile(location, parser, [](uint64_t) {});
+}
+
+void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser,
+                       const std::function<void(uint64_t length)>& beforeParsing) {
   const FileReadingPath path(location);
-  if (path.Length() > kLargestExchangeDocument) throw ExchangeDocumentTooLarge();
+  const uint64_t length = path.Length();
+  if (length > kLargestExchangeDocument) throw ExchangeDocumentTooLarge();
+  beforeParsing(length);
   unsigned char buffer[kReadBufferSize];
   for (FileReadingLoop loop(Data(buffer, kReadBufferSize), path, 0); !loop.Finished(); ++loop) {
     parser.Parse(loop.Chunk().Chars(), loop.Chunk().Length());

@@ -78,6 +78,10 @@ class ExchangeDocumentTooLarge : public ExceptionPL {
   ExchangeDocumentTooLarge() : ExceptionPL("exchange document too large") {}
 };
 void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser);
+// As above, telling beforeParsing the file's length (as the open file has it,
+// so a hint, no promise) before the first byte goes to the parser.
+void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser,
+                       const std::function<void(uint64_t length)>& beforeParsing);
 
 // The parsed document's root element when the document is complete (no
 // element left open) and has one; null otherwise.

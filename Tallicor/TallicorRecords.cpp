@@ -1,5 +1,7 @@
 #include "TallicorRecords.h"
 
+#include <stdexcept>
+
 const char* const xDatTallicorTypeOpen = "Open";
 const char* const xDatTallicorTypeClose = "Close";
 const char* const xDatTallicorTypeProgress = "Progress";
@@ -38,10 +40,71 @@ TallicorResponse::TallicorResponse(TallicorType type) : type(type) {}
 
 void TallicorResponse::Reset() { *this = TallicorResponse(Progress); }
 
-void TallicorResponse::Add(const TallicorResponseItem& item) { items.push_back(item); }
+void TallicorResponse::Add(const TallicorResponseItem& item) {
+  Add(item.designator.c_str(), item.result.c_str(), item.resultType.c_str(),
+      item.evaluationTime.c_str(), item.description.c_str(), item.comment.c_str());
+}
 
 void TallicorResponse::Add(const char* designator, const char* result, const char* resultType,
                            const char* evaluationTime, const char* description,
                            const char* comment) {
-  items.emplace_back(designator, result, resultType, evaluationTime, description, comment);
+  const char* const texts[kFieldCount] = {designator,     result,      resultType,
+                                          evaluationTime, description, comment};
+  TextStarts starts;
+  for (int i = 0; i < kFieldCount; ++i) {
+    starts[i] = Store(texts[i] != nullptr ? std::string_view(texts[i]) : std::string_view());
+  }
+  PushItem(starts);
+}
+
+unsigned int TallicorResponse::GetComplianceCount() const {
+  if (blocks_.empty()) return 0;
+  return static_cast<unsigned int>((blocks_.size() - 1) * kBlockItems + blocks_.back().size());
+}
+
+TallicorResponseItemView TallicorResponse::operator[](unsigned int index) const {
+  const TextStarts& starts = blocks_[index / kBlockItems][index % kBlockItems];
+  return {TextAt(starts[kDesignator]),     TextAt(starts[kResult]),
+          TextAt(starts[kResultType]),     TextAt(starts[kEvaluationTime]),
+          TextAt(starts[kDescription]),    TextAt(starts[kComment])};
+}
+
+void TallicorResponse::PushItem(const TextStarts& starts) {
+  if (blocks_.empty() || blocks_.back().size() == kBlockItems) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(kBlockItems);
+  }
+  blocks_.back().push_back(starts);
+}
+
+uint32_t TallicorResponse::Store(std::string_view text) {
+  if (text.empty()) return kEmptyText;
+  const uint32_t start = NextStart();
+  texts_.append(text);
+  texts_.push_back('\0');
+  return start;
+}
+
+uint32_t TallicorResponse::NextStart() const {
+  if (texts_.size() >= kEmptyText) throw std::length_error("response texts beyond 4 GiB");
+  return static_cast<uint32_t>(texts_.size());
+}
+
+void TallicorResponse::ItemBuilder::Begin(Field field) {
+  open_ = field;
+  starts_[field] = response_.NextStart();
+}
+
+void TallicorResponse::ItemBuilder::End() {
+  std::string& texts = response_.texts_;
+  if (texts.size() == starts_[open_]) {
+    starts_[open_] = kEmptyText;
+  } else {
+    texts.push_back('\0');
+  }
+}
+
+void TallicorResponse::ItemBuilder::Finish() {
+  response_.PushItem(starts_);
+  Clear();
 }

@@ -4,8 +4,11 @@
 #ifndef KVE_TALLICOR_TALLICOR_RECORDS_H
 #define KVE_TALLICOR_TALLICOR_RECORDS_H
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tallicor/compliance.h"
@@ -30,6 +33,8 @@ TallicorRequest CreateComplianceRequestOpen(const char* url, const char* doc, un
 TallicorRequest CreateComplianceRequestClose();
 TallicorRequest CreateComplianceRequestProgress();
 
+// An item as the agent hands it over: owned copies of the six texts, so the
+// item outlives whatever it was made from.
 struct TallicorResponseItem {
   // The six texts in field order; a null pointer gives an empty string.
   TallicorResponseItem(const char* designator, const char* result, const char* resultType,
@@ -43,9 +48,38 @@ struct TallicorResponseItem {
   std::string comment;
 };
 
+// An item as a response holds it: the six texts as views into the
+// response's text store. Each is followed there by a 0 byte, so data() is
+// the C string the call interface hands out. Valid while the response lives
+// and nothing is added to it or assigned to it.
+struct TallicorResponseItemView {
+  std::string_view designator;
+  std::string_view result;
+  std::string_view resultType;
+  std::string_view evaluationTime;
+  std::string_view description;
+  std::string_view comment;
+};
+
 // A fresh response has no items, error 0, percent 0 and state 2, so it reads
 // as an error with value 0 until a response document has filled it in.
+//
+// The texts of all items live in one store, each ending in a 0 byte, and an
+// item is where its six texts start there: a response of many items is two
+// blocks of memory, not six strings an item. A text ends at its first 0
+// byte, as the C string it becomes would.
 class TallicorResponse {
+ public:
+  // The fields of an item, in field order.
+  enum Field { kDesignator, kResult, kResultType, kEvaluationTime, kDescription, kComment };
+  static constexpr int kFieldCount = kComment + 1;
+
+ private:
+  // Where an item's texts start in the store, in field order.
+  using TextStarts = std::array<uint32_t, kFieldCount>;
+  // Empty texts take no room in the store.
+  static constexpr uint32_t kEmptyText = UINT32_MAX;
+
  public:
   explicit TallicorResponse(TallicorType type);
 
@@ -54,15 +88,54 @@ class TallicorResponse {
   void Add(const TallicorResponseItem& item);
   void Add(const char* designator, const char* result, const char* resultType,
            const char* evaluationTime, const char* description, const char* comment);
-  unsigned int GetComplianceCount() const { return static_cast<unsigned int>(items.size()); }
+  // Room for this many bytes of texts, so that a reader who knows about how
+  // much is coming fills one block instead of growing and copying it.
+  void ReserveTexts(size_t bytes) { texts_.reserve(bytes); }
+  unsigned int GetComplianceCount() const;
   // The index must be below the count; callers check it.
-  const TallicorResponseItem& operator[](unsigned int index) const { return items[index]; }
+  TallicorResponseItemView operator[](unsigned int index) const;
+
+  // Builds one item from texts that arrive in pieces, writing them straight
+  // into the store: Begin a field, Append its pieces, End it, and Finish
+  // the item. Fields never begun are empty; a field begun again starts
+  // anew. Only one item may be under construction at a time.
+  class ItemBuilder {
+   public:
+    explicit ItemBuilder(TallicorResponse& response) : response_(response) { Clear(); }
+    void Clear() { starts_.fill(kEmptyText); }
+    void Begin(Field field);
+    void Append(std::string_view piece) { response_.texts_.append(piece); }
+    void End();
+    void Finish();
+
+   private:
+    TallicorResponse& response_;
+    TextStarts starts_;
+    Field open_ = kDesignator;
+  };
 
   TallicorType type;
-  std::vector<TallicorResponseItem> items;
   int32_t progressError = 0;
   int32_t progressPercent = 0;
   int32_t progressState = COMPLIANCE_PROGRESS_ERROR;
+
+ private:
+  // Appends text (up to its first 0 byte) and its 0 byte; where it starts.
+  uint32_t Store(std::string_view text);
+  // The end of the store as a start; throws std::length_error where a start
+  // would not fit.
+  uint32_t NextStart() const;
+  std::string_view TextAt(uint32_t start) const {
+    return start == kEmptyText ? std::string_view("") : std::string_view(texts_.data() + start);
+  }
+
+  void PushItem(const TextStarts& starts);
+
+  // Items in blocks allocated whole: the response grows without ever moving
+  // an item, so each is written once, into memory touched once.
+  static constexpr size_t kBlockItems = 4096;
+  std::string texts_;
+  std::vector<std::vector<TextStarts>> blocks_;
 };
 
 #endif

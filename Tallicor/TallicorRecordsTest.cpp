@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 TEST(TallicorRecordsTest, RequestsCopyTextsAndNullsBecomeEmpty) {
@@ -48,17 +53,95 @@ TEST(TallicorRecordsTest, ResetTurnsAnyResponseIntoAFreshProgressResponse) {
   EXPECT_EQ(response.progressPercent, 0);
 }
 
-TEST(TallicorRecordsTest, ItemsKeepFieldOrderAndNullsBecomeEmpty) {
+// The six texts of an item, joined with '|'; each checked to be a C string
+// that ends where the view does.
+std::string Joined(const TallicorResponseItemView& item) {
+  const std::string_view texts[] = {item.designator,     item.result,      item.resultType,
+                                    item.evaluationTime, item.description, item.comment};
+  std::string joined;
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_EQ(texts[i].data()[texts[i].size()], '\0') << "field " << i;
+    if (i > 0) joined += '|';
+    joined += texts[i];
+  }
+  return joined;
+}
+
+TEST(TallicorRecordsTest, ItemsKeepFieldOrderNullsBecomeEmptyAndTextsEndAtAZeroByte) {
   TallicorResponse response(Progress);
   response.Add(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   response.Add(TallicorResponseItem("d", "r", "t", "e", "s", "c"));
-  ASSERT_EQ(response.GetComplianceCount(), 2u);
-  EXPECT_EQ(response[0].designator, "");
-  EXPECT_EQ(response[0].comment, "");
-  const TallicorResponseItem& item = response[1];
-  EXPECT_EQ(item.designator + item.result + item.resultType + item.evaluationTime +
-                item.description + item.comment,
-            "drtesc");
+  response.Add(TallicorResponseItem(std::string("a\0b", 3).c_str(), "", "x", "", "y", "z"));
+  TallicorResponseItem embedded("", "", "", "", "", "");
+  embedded.result = std::string("p\0q", 3);
+  response.Add(embedded);
+  ASSERT_EQ(response.GetComplianceCount(), 4u);
+  EXPECT_EQ(Joined(response[0]), "|||||");
+  EXPECT_EQ(Joined(response[1]), "d|r|t|e|s|c");
+  EXPECT_EQ(Joined(response[2]), "a||x||y|z");
+  EXPECT_EQ(Joined(response[3]), "|p||||");
+}
+
+TEST(TallicorRecordsTest, CopiesAndAssignedResponsesHaveTheirOwnTexts) {
+  TallicorResponse original(Progress);
+  original.Add("d1", "r1", "t1", "e1", "s1", "c1");
+  TallicorResponse copy = original;
+  original.Reset();
+  original.Add("other", "other", "other", "other", "other", "other");
+  ASSERT_EQ(copy.GetComplianceCount(), 1u);
+  EXPECT_EQ(Joined(copy[0]), "d1|r1|t1|e1|s1|c1");
+  copy = original;
+  EXPECT_EQ(Joined(copy[0]), "other|other|other|other|other|other");
+  EXPECT_NE(copy[0].designator.data(), original[0].designator.data());
+}
+
+// The builder as a reader drives it: texts in pieces, fields in any order,
+// some begun twice, some never.
+TEST(TallicorRecordsTest, BuiltItemsTakeTheirTextsInPiecesAndTheLastOfARepeatedField) {
+  using Field = TallicorResponse::Field;
+  struct Piece {
+    Field field;
+    std::vector<std::string> pieces;
+  };
+  const struct {
+    const char* name;
+    std::vector<Piece> fields;
+    const char* expected;
+  } cases[] = {
+      {"in order, in pieces",
+       {{TallicorResponse::kDesignator, {"CIS-", "1"}},
+        {TallicorResponse::kResult, {"Pass"}},
+        {TallicorResponse::kResultType, {"bool", "", "ean"}},
+        {TallicorResponse::kEvaluationTime, {"12"}},
+        {TallicorResponse::kDescription, {"caf", "\xC3\xA9"}},
+        {TallicorResponse::kComment, {"ok"}}},
+       "CIS-1|Pass|boolean|12|caf\xC3\xA9|ok"},
+      {"out of order, repeated, missing",
+       {{TallicorResponse::kComment, {"c"}},
+        {TallicorResponse::kDesignator, {"x"}},
+        {TallicorResponse::kDesignator, {"d"}},
+        {TallicorResponse::kResult, {"first"}},
+        {TallicorResponse::kResult, {}}},
+       "d|||||c"},
+      {"a zero byte ends a text", {{TallicorResponse::kDesignator, {"a", std::string(1, '\0'), "b"}}},
+       "a|||||"},
+      {"nothing", {}, "|||||"},
+  };
+  TallicorResponse response(Progress);
+  TallicorResponse::ItemBuilder builder(response);
+  for (const auto& c : cases) {
+    for (const Piece& field : c.fields) {
+      builder.Begin(field.field);
+      for (const std::string& piece : field.pieces) builder.Append(piece);
+      builder.End();
+    }
+    builder.Finish();
+  }
+  ASSERT_EQ(response.GetComplianceCount(), std::size(cases));
+  for (unsigned int i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(Joined(response[i]), cases[i].expected);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "TallicorResponseIO.h"
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,14 +36,18 @@ FileLocation ResponseDir() { return MakeFileLocation(kAgentResponseDirectoryPath
 
 FileLocation ResponseFile() { return FileLocation(ResponseDir(), kResponseName); }
 
-void WriteItem(XMLWriterPL& writer, const TallicorResponseItem& item) {
+ConstData TextData(std::string_view text) {
+  return ConstData(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+void WriteItem(XMLWriterPL& writer, const TallicorResponseItemView& item) {
   writer.BeginElement(xTagTallicorResponseItem, XMLWriterPL::emptyAttributeList);
-  WriteTextElement(writer, xTagResponseDesignator, ConstData(item.designator));
-  WriteTextElement(writer, xTagResponseResult, ConstData(item.result));
-  WriteTextElement(writer, xTagResponseResultType, ConstData(item.resultType));
-  WriteTextElement(writer, xTagResponseEvaluationTime, ConstData(item.evaluationTime));
-  WriteTextElement(writer, xTagResponseDescription, ConstData(item.description));
-  WriteTextElement(writer, xTagResponseComment, ConstData(item.comment));
+  WriteTextElement(writer, xTagResponseDesignator, TextData(item.designator));
+  WriteTextElement(writer, xTagResponseResult, TextData(item.result));
+  WriteTextElement(writer, xTagResponseResultType, TextData(item.resultType));
+  WriteTextElement(writer, xTagResponseEvaluationTime, TextData(item.evaluationTime));
+  WriteTextElement(writer, xTagResponseDescription, TextData(item.description));
+  WriteTextElement(writer, xTagResponseComment, TextData(item.comment));
   writer.EndElement();
 }
 
@@ -58,7 +62,7 @@ void WriteResponseChildren(XMLWriterPL& writer, const TallicorResponse& response
     WriteTextElement(writer, xTagTallicorResponseProgressPercent,
                      FormatToStringPL(static_cast<int>(response.progressPercent)));
   }
-  for (const TallicorResponseItem& item : response.items) WriteItem(writer, item);
+  for (unsigned int i = 0; i < response.GetComplianceCount(); ++i) WriteItem(writer, response[i]);
 }
 
 // Reads the response straight from the parser's events into the records,
@@ -84,16 +88,26 @@ class ResponseEvents : public SimpleXMLParserPL {
   void EndElement(const std::string&) override {
     if (depth_ == 0) return;  // nothing open: ignored
     --depth_;
-    if (depth_ == 1) EndRootChild();
+    if (depth_ == 2 && fieldOpen_) {
+      item_.End();
+      fieldOpen_ = false;
+    } else if (depth_ == 1) {
+      EndRootChild();
+    }
   }
 
   void Characters(const std::string& text) override {
     if (depth_ == 2 && child_ != Child::Item && child_ != Child::Ignored) {
       childText_ += text;
-    } else if (depth_ == 3 && field_ != nullptr) {
-      *field_ += text;
+    } else if (depth_ == 3 && fieldOpen_) {
+      item_.Append(text);
     }
   }
+
+  // The response gets room for as many text bytes as the document has: its
+  // texts come out of the document and never grow in decoding, so the store
+  // is filled in one block, touched once and never copied.
+  void ExpectDocumentLength(uint64_t length) { textRoom_ = static_cast<size_t>(length); }
 
   // The response, or the failure the document calls for.
   TallicorResponse TakeResponse() {
@@ -106,12 +120,13 @@ class ResponseEvents : public SimpleXMLParserPL {
  private:
   // What the root's current child is, by its name.
   enum class Child { Ignored, Type, State, Error, Percent, Item };
-  enum { kFieldCount = 6 };
 
   void StartRoot(const std::string& name) {
     rootSeen_ = true;
     rootIsResponse_ = name == xTagTallicorResponseDocRoot;
     response_ = TallicorResponse(Progress);
+    response_.ReserveTexts(textRoom_);
+    item_.Clear();
     typeSeen_ = false;
     child_ = Child::Ignored;
   }
@@ -137,23 +152,19 @@ class ResponseEvents : public SimpleXMLParserPL {
       }
     }
     childText_.clear();
-    field_ = nullptr;
-    if (child_ == Child::Item) {
-      for (std::string& field : fields_) field.clear();
-    }
+    item_.Clear();
   }
 
   // A later field of the same name replaces an earlier one, so its text starts anew.
   void StartField(const std::string& name) {
-    static const std::string_view kFields[kFieldCount] = {
+    static const std::string_view kFields[TallicorResponse::kFieldCount] = {
         xTagResponseDesignator,     xTagResponseResult,      xTagResponseResultType,
         xTagResponseEvaluationTime, xTagResponseDescription, xTagResponseComment,
     };
-    field_ = nullptr;
-    for (int i = 0; i < kFieldCount; ++i) {
+    for (int i = 0; i < TallicorResponse::kFieldCount; ++i) {
       if (name == kFields[i]) {
-        field_ = &fields_[i];
-        field_->clear();
+        item_.Begin(static_cast<TallicorResponse::Field>(i));
+        fieldOpen_ = true;
         return;
       }
     }
@@ -174,27 +185,12 @@ class ResponseEvents : public SimpleXMLParserPL {
         response_.progressPercent = ReadLikeAtoi(childText_);
         break;
       case Child::Item:
-        AddItem();
+        item_.Finish();
         break;
       case Child::Ignored:
         break;
     }
     child_ = Child::Ignored;
-  }
-
-  // The six texts become the item's as the records take C strings: each
-  // ends at its first 0 byte.
-  void AddItem() {
-    response_.Add(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    TallicorResponseItem& item = response_.items.back();
-    std::string* const texts[kFieldCount] = {&item.designator,     &item.result,
-                                             &item.resultType,     &item.evaluationTime,
-                                             &item.description,    &item.comment};
-    for (int i = 0; i < kFieldCount; ++i) {
-      std::string& field = fields_[i];
-      field.resize(std::strlen(field.c_str()));
-      texts[i]->swap(field);  // the field takes the fresh empty text
-    }
   }
 
   size_t depth_ = 0;
@@ -205,17 +201,20 @@ class ResponseEvents : public SimpleXMLParserPL {
   Child child_ = Child::Ignored;
   // The text of the root's current child, when that child's text counts.
   std::string childText_;
-  // The six texts of the current item in field order, and the one the
-  // innermost element fills, if any.
-  std::string fields_[kFieldCount];
-  std::string* field_ = nullptr;
+  // The document's length, the room each response started gets.
+  size_t textRoom_ = 0;
+  // The item being read writes its texts straight into the response; while
+  // one of its fields is the innermost element, text goes there.
+  TallicorResponse::ItemBuilder item_{response_};
+  bool fieldOpen_ = false;
 };
 
 }  // namespace
 
 TallicorResponse TallicorResponseIORead() {
   ResponseEvents events;
-  ParseDocumentFile(ResponseFile(), events);
+  ParseDocumentFile(ResponseFile(), events,
+                    [&](uint64_t length) { events.ExpectDocumentLength(length); });
   return events.TakeResponse();
 }
 

@@ -49,7 +49,7 @@ TallicorResponse ProgressWithTwoItems() {
   return response;
 }
 
-void ExpectItem(const TallicorResponseItem& item, const std::vector<std::string>& texts) {
+void ExpectItem(const TallicorResponseItemView& item, const std::vector<std::string>& texts) {
   EXPECT_EQ(item.designator, texts[0]);
   EXPECT_EQ(item.result, texts[1]);
   EXPECT_EQ(item.resultType, texts[2]);

@@ -15,16 +15,16 @@
 
 namespace {
 
-bool SameItem(const TallicorResponseItem& a, const TallicorResponseItem& b) {
+bool SameItem(const TallicorResponseItemView& a, const TallicorResponseItemView& b) {
   return a.designator == b.designator && a.result == b.result && a.resultType == b.resultType &&
          a.evaluationTime == b.evaluationTime && a.description == b.description &&
          a.comment == b.comment;
 }
 
 bool SameResponse(const TallicorResponse& a, const TallicorResponse& b) {
-  if (a.type != b.type || a.items.size() != b.items.size()) return false;
-  for (size_t i = 0; i < a.items.size(); ++i) {
-    if (!SameItem(a.items[i], b.items[i])) return false;
+  if (a.type != b.type || a.GetComplianceCount() != b.GetComplianceCount()) return false;
+  for (unsigned int i = 0; i < a.GetComplianceCount(); ++i) {
+    if (!SameItem(a[i], b[i])) return false;
   }
   // Only a progress response carries these through the document.
   return a.type != Progress || (a.progressState == b.progressState &&

@@ -156,8 +156,8 @@ TEST_F(AgentLifeTest, APipeWhereACheckReadsIsAnErrorAndTheAgentGoesOn) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   ASSERT_EQ(progress.progressState, 1);
-  ASSERT_EQ(progress.items.size(), 1u);
-  EXPECT_EQ(progress.items[0].result, "Error");
+  ASSERT_EQ(progress.GetComplianceCount(), 1u);
+  EXPECT_EQ(progress[0].result, "Error");
   EXPECT_EQ(Exchange(CreateComplianceRequestClose()).type, Close);
   EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
   EXPECT_EQ(agent.Stop().exitStatus, 0);
