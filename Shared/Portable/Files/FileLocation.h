@@ -16,6 +16,7 @@ class FileLocation : public MacintoshPlatform::FileLocation {
   using Base = MacintoshPlatform::FileLocation;
   using Base::Base;
   FileLocation() = default;
+  // Implicit: the platform half hands out its own type, taken as this one.
   FileLocation(const Base& location) : Base(location) {}  // NOLINT(google-explicit-constructor)
 
   // This location; EmptyFileLocationError when it is empty. Every operation

@@ -15,6 +15,7 @@ class FileItem : public MacintoshPlatform::FileItem {
  public:
   using Base = MacintoshPlatform::FileItem;
   FileItem() = default;
+  // Implicit: the platform loop hands out its own type, taken as this one.
   FileItem(const Base& item) : Base(item) {}  // NOLINT(google-explicit-constructor)
   explicit FileItem(const FileLocation& location) : Base(location.RequireNonEmpty()) {}
 

@@ -9,7 +9,8 @@ class FileName : public MacintoshPlatform::FileName {
  public:
   using MacintoshPlatform::FileName::FileName;
   FileName() = default;
-  // The derived operations of the platform half give platform names.
+  // Implicit: the derived operations of the platform half give platform
+  // names, taken as this type.
   FileName(const MacintoshPlatform::FileName& name)  // NOLINT(google-explicit-constructor)
       : MacintoshPlatform::FileName(name) {}
 };

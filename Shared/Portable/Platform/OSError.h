@@ -14,6 +14,8 @@ class OSError {
   // The platform's out-of-memory result.
   static constexpr int32_t kMemoryFull = -108;
 
+  // Implicit: a platform call's result code is an OSError wherever one is
+  // expected, which keeps "first error wins" chains short.
   OSError(long code = 0) : code_(static_cast<int32_t>(code)) {}  // NOLINT(google-explicit-constructor)
   OSError(const OSError& other) = default;
 

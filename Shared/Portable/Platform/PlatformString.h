@@ -38,6 +38,7 @@ using CFStringRef = const PlatformString*;
 class AutoCFString : public AutoRef<PlatformString> {
  public:
   using AutoRef::AutoRef;
+  // Implicit: the generic holder the platform's calls return becomes this one.
   AutoCFString(AutoRef<PlatformString> other) noexcept  // NOLINT(google-explicit-constructor)
       : AutoRef(std::move(other)) {}
   static void DisposeCFStringRef(CFStringRef string) { Dispose(string); }

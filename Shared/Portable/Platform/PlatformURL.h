@@ -42,6 +42,7 @@ using CFURLRef = const PlatformURL*;
 class AutoCFURL : public AutoRef<PlatformURL> {
  public:
   using AutoRef::AutoRef;
+  // Implicit: the generic holder the platform's calls return becomes this one.
   AutoCFURL(AutoRef<PlatformURL> other) noexcept  // NOLINT(google-explicit-constructor)
       : AutoRef(std::move(other)) {}
   static void DisposeCFURLRef(CFURLRef url) { Dispose(url); }

@@ -131,6 +131,7 @@ using CFDictionaryRef = const PlatformDictionary*;
 class AutoCFData : public AutoRef<PlatformData> {
  public:
   using AutoRef::AutoRef;
+  // Implicit: the generic holder the platform's calls return becomes this one.
   AutoCFData(AutoRef<PlatformData> other) noexcept  // NOLINT(google-explicit-constructor)
       : AutoRef(std::move(other)) {}
   static void DisposeCFDataRef(CFDataRef data) { Dispose(data); }
@@ -139,6 +140,7 @@ class AutoCFData : public AutoRef<PlatformData> {
 class AutoCFDictionary : public AutoRef<PlatformDictionary> {
  public:
   using AutoRef::AutoRef;
+  // Implicit: the generic holder the platform's calls return becomes this one.
   AutoCFDictionary(AutoRef<PlatformDictionary> other) noexcept  // NOLINT(google-explicit-constructor)
       : AutoRef(std::move(other)) {}
   static void DisposeCFDictionaryRef(CFDictionaryRef dictionary) { Dispose(dictionary); }

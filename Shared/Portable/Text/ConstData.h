@@ -88,7 +88,8 @@ class Data {
   char* Chars() const { return reinterpret_cast<char*>(start_); }
   uint32_t Length() const { return static_cast<uint32_t>(end_ - start_); }
   bool IsEmpty() const { return start_ == end_; }
-  operator ConstData() const { return ConstData(start_, end_); }  // NOLINT
+  // Implicit: a writable range is read wherever bytes are read.
+  operator ConstData() const { return ConstData(start_, end_); }  // NOLINT(google-explicit-constructor)
 
  private:
   unsigned char* start_ = nullptr;
@@ -148,7 +149,8 @@ class ConstDataRopeReference {
   constexpr ConstDataRopeReference(const ConstData* first, const ConstData* last)
       : first_(first), last_(last) {}
   template <size_t N>
-  constexpr ConstDataRopeReference(const ConstData (&pieces)[N])  // NOLINT
+  // Implicit: an array of pieces passes wherever a rope is read.
+  constexpr ConstDataRopeReference(const ConstData (&pieces)[N])  // NOLINT(google-explicit-constructor)
       : first_(pieces), last_(pieces + N) {}
 
   const ConstData* begin() const { return first_; }

@@ -9,6 +9,7 @@ template <typename T>
 class NullOr {
  public:
   NullOr() = default;
+  // Implicit, as with std::optional: a value is a NullOr that holds it.
   NullOr(const T& value) : value_(new T(value)) {}  // NOLINT(google-explicit-constructor)
   NullOr(T&& value) : value_(new T(std::move(value))) {}  // NOLINT(google-explicit-constructor)
   NullOr(const NullOr& other) : value_(other.value_ == nullptr ? nullptr : new T(*other.value_)) {}

@@ -37,6 +37,7 @@ TEST(NullOrTest, CopiesHoldTheirOwnValue) {
 
   NullOr<StringPL> moved(std::move(some));
   EXPECT_STREQ(moved->AsChar(), "utf-8");
+  // The moved-from state is what is checked.
   EXPECT_TRUE(some.IsNull());  // NOLINT(bugprone-use-after-move)
 }
 
@@ -76,6 +77,7 @@ TEST(DuplicatingPtrTest, CopiesTheWholeTreeBelowIt) {
   text.Reset(new std::string("y"));
   EXPECT_EQ(*text, "y");
   DuplicatingPtr<std::string> taken(std::move(text));
+  // The moved-from state is what is checked.
   EXPECT_TRUE(text.IsNull());  // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(*taken, "y");
 }

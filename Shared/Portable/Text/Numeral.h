@@ -60,6 +60,8 @@ class Numeral {
   // counted). Throws DataOverflow, changing nothing, when width exceeds 64.
   void PadTo(unsigned int width);
 
+  // The conversions are implicit so that a numeral is written straight into
+  // whichever text is being built.
   // The sign (when negative) and the digits.
   operator ConstData() const;  // NOLINT(google-explicit-constructor)
   // The same text as a length byte followed by the characters.

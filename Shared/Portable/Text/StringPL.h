@@ -52,6 +52,7 @@ class StringPL : public TextComparisons<StringPL> {
   StringPL& operator=(StringPL&& other) noexcept;
 
   const char* AsChar() const { return chars_; }
+  // Implicit: the text is passed wherever the C interfaces take characters.
   operator const char*() const { return chars_; }  // NOLINT(google-explicit-constructor)
 
   uint32_t GetLength() const { return ReadWord(StringPLBlock::kLengthBack); }

@@ -78,6 +78,7 @@ TEST(StringPLTest, AssignmentHandlesItsOwnCharacters) {
   StringPL target("xyz");
   target = std::move(moved);
   EXPECT_EQ(Bytes(target), "abc");
+  // The moved-from state is what is checked.
   EXPECT_EQ(moved.AsChar(), StringPL().AsChar());  // NOLINT(bugprone-use-after-move)
 }
 

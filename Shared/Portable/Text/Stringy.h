@@ -25,6 +25,9 @@ class Stringy : public TextComparisons<Stringy> {
   static constexpr uint32_t kInlineSize = 128;
 
   // The buffer is left unset: only the bytes below size are ever read.
+  // Written out, not defaulted, so that a const Stringy can be made without
+  // an initializer while the buffer stays unset.
+  // NOLINTNEXTLINE(modernize-use-equals-default)
   Stringy() noexcept {}
   // A null text gives the null string, an empty text the empty one.
   // Implicit, so that texts compare and assign as Stringys.

@@ -112,6 +112,7 @@ TEST(StringyTest, InlineUpTo127CharactersAndHeapBeyond) {
     Stringy moved(std::move(s));
     EXPECT_EQ(Show(moved), "'" + text + "'");
     EXPECT_EQ(IsInline(moved), inlineExpected);
+    // The moved-from state is what is checked.
     EXPECT_TRUE(s.IsNull());  // NOLINT(bugprone-use-after-move)
 
     Stringy assigned("short");

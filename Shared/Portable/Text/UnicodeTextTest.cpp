@@ -31,6 +31,7 @@ TEST(UnicodeTextTest, AutoUStringCopiesDeeplyAndMovesItsBlock) {
   const char32_t* block = original.Start();
   AutoUString<UTF32> moved = std::move(original);
   EXPECT_EQ(moved.Start(), block);
+  // The moved-from state is what is checked.
   EXPECT_EQ(original.Start(), nullptr);  // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(original.End(), nullptr);
 
