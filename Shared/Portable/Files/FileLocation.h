@@ -17,7 +17,8 @@ class FileLocation : public MacintoshPlatform::FileLocation {
   using Base::Base;
   FileLocation() = default;
   // Implicit: the platform half hands out its own type, taken as this one.
-  FileLocation(const Base& location) : Base(location) {}  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  FileLocation(const Base& location) : Base(location) {}
 
   // This location; EmptyFileLocationError when it is empty. Every operation
   // that changes the file system checks its locations with it first.

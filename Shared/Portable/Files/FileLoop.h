@@ -16,7 +16,8 @@ class FileItem : public MacintoshPlatform::FileItem {
   using Base = MacintoshPlatform::FileItem;
   FileItem() = default;
   // Implicit: the platform loop hands out its own type, taken as this one.
-  FileItem(const Base& item) : Base(item) {}  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  FileItem(const Base& item) : Base(item) {}
   explicit FileItem(const FileLocation& location) : Base(location.RequireNonEmpty()) {}
 
   void Get(const FileLocation& location) { Base::Get(location.RequireNonEmpty()); }

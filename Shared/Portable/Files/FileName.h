@@ -11,7 +11,8 @@ class FileName : public MacintoshPlatform::FileName {
   FileName() = default;
   // Implicit: the derived operations of the platform half give platform
   // names, taken as this type.
-  FileName(const MacintoshPlatform::FileName& name)  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  FileName(const MacintoshPlatform::FileName& name)
       : MacintoshPlatform::FileName(name) {}
 };
 

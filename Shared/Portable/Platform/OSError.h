@@ -16,7 +16,8 @@ class OSError {
 
   // Implicit: a platform call's result code is an OSError wherever one is
   // expected, which keeps "first error wins" chains short.
-  OSError(long code = 0) : code_(static_cast<int32_t>(code)) {}  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  OSError(long code = 0) : code_(static_cast<int32_t>(code)) {}
   OSError(const OSError& other) = default;
 
   // Stores code only while no error is held.

@@ -39,7 +39,8 @@ class AutoCFString : public AutoRef<PlatformString> {
  public:
   using AutoRef::AutoRef;
   // Implicit: the generic holder the platform's calls return becomes this one.
-  AutoCFString(AutoRef<PlatformString> other) noexcept  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  AutoCFString(AutoRef<PlatformString> other) noexcept
       : AutoRef(std::move(other)) {}
   static void DisposeCFStringRef(CFStringRef string) { Dispose(string); }
 };

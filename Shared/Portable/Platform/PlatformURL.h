@@ -43,7 +43,8 @@ class AutoCFURL : public AutoRef<PlatformURL> {
  public:
   using AutoRef::AutoRef;
   // Implicit: the generic holder the platform's calls return becomes this one.
-  AutoCFURL(AutoRef<PlatformURL> other) noexcept  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  AutoCFURL(AutoRef<PlatformURL> other) noexcept
       : AutoRef(std::move(other)) {}
   static void DisposeCFURLRef(CFURLRef url) { Dispose(url); }
 };

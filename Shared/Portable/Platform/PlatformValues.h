@@ -132,7 +132,8 @@ class AutoCFData : public AutoRef<PlatformData> {
  public:
   using AutoRef::AutoRef;
   // Implicit: the generic holder the platform's calls return becomes this one.
-  AutoCFData(AutoRef<PlatformData> other) noexcept  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  AutoCFData(AutoRef<PlatformData> other) noexcept
       : AutoRef(std::move(other)) {}
   static void DisposeCFDataRef(CFDataRef data) { Dispose(data); }
 };
@@ -141,7 +142,8 @@ class AutoCFDictionary : public AutoRef<PlatformDictionary> {
  public:
   using AutoRef::AutoRef;
   // Implicit: the generic holder the platform's calls return becomes this one.
-  AutoCFDictionary(AutoRef<PlatformDictionary> other) noexcept  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  AutoCFDictionary(AutoRef<PlatformDictionary> other) noexcept
       : AutoRef(std::move(other)) {}
   static void DisposeCFDictionaryRef(CFDictionaryRef dictionary) { Dispose(dictionary); }
 };

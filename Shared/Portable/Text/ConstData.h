@@ -33,7 +33,8 @@ class ConstData {
       : ConstData(static_cast<const unsigned char*>(start), length) {}
   // The range ends before the terminating NUL. Deliberately implicit so that
   // literals can be passed wherever bytes are expected.
-  ConstData(const char* text)  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  ConstData(const char* text)
       : start_(reinterpret_cast<const unsigned char*>(text)),
         end_(text ? start_ + std::strlen(text) : nullptr) {}
   explicit ConstData(const std::string& text)
@@ -89,7 +90,8 @@ class Data {
   uint32_t Length() const { return static_cast<uint32_t>(end_ - start_); }
   bool IsEmpty() const { return start_ == end_; }
   // Implicit: a writable range is read wherever bytes are read.
-  operator ConstData() const { return ConstData(start_, end_); }  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstData() const { return ConstData(start_, end_); }
 
  private:
   unsigned char* start_ = nullptr;
@@ -150,7 +152,8 @@ class ConstDataRopeReference {
       : first_(first), last_(last) {}
   template <size_t N>
   // Implicit: an array of pieces passes wherever a rope is read.
-  constexpr ConstDataRopeReference(const ConstData (&pieces)[N])  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  constexpr ConstDataRopeReference(const ConstData (&pieces)[N])
       : first_(pieces), last_(pieces + N) {}
 
   const ConstData* begin() const { return first_; }

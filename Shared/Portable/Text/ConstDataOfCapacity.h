@@ -46,7 +46,8 @@ class ConstDataOfCapacity {
   const unsigned char* Start() const { return bytes_; }
   const char* CString() const { return reinterpret_cast<const char*>(bytes_); }
   // Implicit: the text is read wherever bytes are read.
-  operator ConstData() const { return ConstData(bytes_, length_); }  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstData() const { return ConstData(bytes_, length_); }
 
  private:
   uint32_t length_ = 0;

@@ -10,8 +10,10 @@ class NullOr {
  public:
   NullOr() = default;
   // Implicit, as with std::optional: a value is a NullOr that holds it.
-  NullOr(const T& value) : value_(new T(value)) {}  // NOLINT(google-explicit-constructor)
-  NullOr(T&& value) : value_(new T(std::move(value))) {}  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  NullOr(const T& value) : value_(new T(value)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  NullOr(T&& value) : value_(new T(std::move(value))) {}
   NullOr(const NullOr& other) : value_(other.value_ == nullptr ? nullptr : new T(*other.value_)) {}
   NullOr(NullOr&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
   ~NullOr() { delete value_; }

@@ -38,7 +38,8 @@ TEST(NullOrTest, CopiesHoldTheirOwnValue) {
   NullOr<StringPL> moved(std::move(some));
   EXPECT_STREQ(moved->AsChar(), "utf-8");
   // The moved-from state is what is checked.
-  EXPECT_TRUE(some.IsNull());  // NOLINT(bugprone-use-after-move)
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  EXPECT_TRUE(some.IsNull());
 }
 
 // An element owning its children through a DuplicatingPtr to a list of its
@@ -78,7 +79,8 @@ TEST(DuplicatingPtrTest, CopiesTheWholeTreeBelowIt) {
   EXPECT_EQ(*text, "y");
   DuplicatingPtr<std::string> taken(std::move(text));
   // The moved-from state is what is checked.
-  EXPECT_TRUE(text.IsNull());  // NOLINT(bugprone-use-after-move)
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  EXPECT_TRUE(text.IsNull());
   EXPECT_EQ(*taken, "y");
 }
 

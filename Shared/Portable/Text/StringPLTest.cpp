@@ -79,7 +79,8 @@ TEST(StringPLTest, AssignmentHandlesItsOwnCharacters) {
   target = std::move(moved);
   EXPECT_EQ(Bytes(target), "abc");
   // The moved-from state is what is checked.
-  EXPECT_EQ(moved.AsChar(), StringPL().AsChar());  // NOLINT(bugprone-use-after-move)
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  EXPECT_EQ(moved.AsChar(), StringPL().AsChar());
 }
 
 TEST(StringPLTest, AppendDoublesTheCapacity) {

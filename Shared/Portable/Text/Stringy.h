@@ -31,7 +31,8 @@ class Stringy : public TextComparisons<Stringy> {
   Stringy() noexcept {}
   // A null text gives the null string, an empty text the empty one.
   // Implicit, so that texts compare and assign as Stringys.
-  Stringy(const char* text);  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Stringy(const char* text);
   // Exactly length bytes; length 0 gives the null string.
   Stringy(const char* bytes, unsigned length);
   Stringy(const unsigned char* bytes, unsigned length);

@@ -113,7 +113,8 @@ TEST(StringyTest, InlineUpTo127CharactersAndHeapBeyond) {
     EXPECT_EQ(Show(moved), "'" + text + "'");
     EXPECT_EQ(IsInline(moved), inlineExpected);
     // The moved-from state is what is checked.
-    EXPECT_TRUE(s.IsNull());  // NOLINT(bugprone-use-after-move)
+    // NOLINTNEXTLINE(bugprone-use-after-move)
+    EXPECT_TRUE(s.IsNull());
 
     Stringy assigned("short");
     assigned = copy;

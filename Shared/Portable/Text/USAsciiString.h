@@ -22,7 +22,8 @@ class USAsciiString {
   // NUL-terminated; valid while this value is unchanged.
   const char* CString() const { return text_.c_str(); }
   // Implicit: the text is read wherever bytes are read.
-  operator ConstData() const { return ConstData(text_.data(), Length()); }  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstData() const { return ConstData(text_.data(), Length()); }
 
   friend bool operator==(const USAsciiString& a, const USAsciiString& b) {
     return a.text_ == b.text_;

@@ -88,7 +88,8 @@ class AutoUString {
   uint32_t Length() const { return static_cast<uint32_t>(end_ - start_.get()); }
   bool IsEmpty() const { return end_ == start_.get(); }
   // Implicit: the units are read wherever a unit range is read.
-  operator ConstArrayOf<Unit>() const { return {Start(), End()}; }  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstArrayOf<Unit>() const { return {Start(), End()}; }
 
   // The one way to make a block: null for an empty run, otherwise the units
   // and a 0 unit.
@@ -118,7 +119,8 @@ class UStringRef {
       : start_(start), end_(end), terminated_(terminated) {}
   // An owned string is terminated exactly when it has a block. Implicit: an
   // owned string is passed wherever a reference to one is read.
-  UStringRef(const AutoUString<Tag>& owned)  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  UStringRef(const AutoUString<Tag>& owned)
       : UStringRef(owned.Start(), owned.End(), !owned.IsEmpty()) {}
 
   const Unit* Start() const { return start_; }
@@ -127,7 +129,8 @@ class UStringRef {
   uint32_t Length() const { return static_cast<uint32_t>(end_ - start_); }
   bool IsEmpty() const { return start_ == end_; }
   // Implicit: the units are read wherever a unit range is read.
-  operator ConstArrayOf<Unit>() const { return {start_, end_}; }  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstArrayOf<Unit>() const { return {start_, end_}; }
 
  private:
   const Unit* start_ = nullptr;

@@ -32,7 +32,8 @@ TEST(UnicodeTextTest, AutoUStringCopiesDeeplyAndMovesItsBlock) {
   AutoUString<UTF32> moved = std::move(original);
   EXPECT_EQ(moved.Start(), block);
   // The moved-from state is what is checked.
-  EXPECT_EQ(original.Start(), nullptr);  // NOLINT(bugprone-use-after-move)
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  EXPECT_EQ(original.Start(), nullptr);
   EXPECT_EQ(original.End(), nullptr);
 
   moved = AutoUString<UTF32>();
