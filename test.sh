@@ -19,13 +19,15 @@ done
 # Built with the real fixed paths, as a packager builds: the tests and the
 # programs they run have a sandbox root of their own below the build tree.
 jobs=$(nproc)
+bench=ON
+[ "$sanitize" = ON ] && bench=OFF
 
 cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKVE_ROOT_PREFIX= \
   -DKVE_SANITIZE="$sanitize" \
   -DKVE_WERROR=ON \
-  -DKVE_BENCH=$([ "$sanitize" = ON ] && echo OFF || echo ON)
+  -DKVE_BENCH="$bench"
 cmake --build "$build_dir" -j "$jobs"
 
 if [ "$sanitize" = ON ]; then

@@ -26,11 +26,13 @@ struct Example {
 };
 
 // Python loads the library by its run-time name, as from an installation;
-// here the build tree stands in for the library directory. A library built
+// here the build tree stands in for the library directory, and the source
+// tree for the installed package that names the statuses. A library built
 // with the sanitizers needs their run-time loaded first, and Python's own
 // allocations are no business of the leak checker.
 std::vector<std::string> PythonCommand() {
-  std::vector<std::string> words = {"/usr/bin/env", "LD_LIBRARY_PATH=" LIBRARY_DIRECTORY};
+  std::vector<std::string> words = {"/usr/bin/env", "LD_LIBRARY_PATH=" LIBRARY_DIRECTORY,
+                                    "PYTHONPATH=" PYTHON_PACKAGE_DIRECTORY};
 #ifdef SANITIZER_PRELOAD
   words.push_back("LD_PRELOAD=" SANITIZER_PRELOAD);
   words.push_back("ASAN_OPTIONS=detect_leaks=0");

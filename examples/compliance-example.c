@@ -12,8 +12,8 @@ static void PrintResults(void) {
   const int count = COMPLIANCE_ResultCount();
   for (int i = 0; i < count; ++i) {
     const char *designator, *result, *resultType, *evaluationTime, *description, *comment;
-    if (COMPLIANCE_IndexedValue((unsigned int)i, &designator, &result, &resultType,
-                                &evaluationTime, &description, &comment) == 0) {
+    if (COMPLIANCE_IndexedValue((unsigned int)i, &designator, &result, &resultType, &evaluationTime,
+                                &description, &comment) == COMPLIANCE_SUCCESS) {
       printf("%s %s: %s (%s)\n", designator, result, description, comment);
     }
   }
@@ -25,25 +25,25 @@ int main(int argc, char** argv) {
     return 2;
   }
   int status = COMPLIANCE_Open(argv[1], argv[2], 0);
-  if (status != 0) {
+  if (status != COMPLIANCE_SUCCESS) {
     fprintf(stderr, "COMPLIANCE_Open: %d\n", status);
     return 1;
   }
   /* After a successful open, close whatever happens. */
   int percent = 0;
   int error = 0;
-  while ((status = COMPLIANCE_Progress(&percent, &error)) == 3) {
+  while ((status = COMPLIANCE_Progress(&percent, &error)) == COMPLIANCE_WORKING) {
     printf("%d%% done\n", percent);
     fflush(stdout);
     sleep(1);
   }
-  if (status == 1) {
+  if (status == COMPLIANCE_FINISHED) {
     PrintResults();
-  } else if (status == 2) {
+  } else if (status == COMPLIANCE_AGENT_ERROR) {
     fprintf(stderr, "the agent reports error %d\n", error);
   } else {
     fprintf(stderr, "COMPLIANCE_Progress: %d\n", status);
   }
   COMPLIANCE_Close();
-  return status == 1 ? 0 : 1;
+  return status == COMPLIANCE_FINISHED ? 0 : 1;
 }

@@ -7,6 +7,8 @@ import ctypes
 import sys
 import time
 
+from tallicor.statuses import AGENT_ERROR, FINISHED, IN_PROGRESS, SUCCESS
+
 compliance = ctypes.CDLL("libtallicor-compliance.so.1")
 text = ctypes.c_char_p
 number = ctypes.c_int
@@ -18,7 +20,7 @@ compliance.COMPLIANCE_IndexedValue.argtypes = [ctypes.c_uint] + [ctypes.POINTER(
 def print_results():
     for index in range(compliance.COMPLIANCE_ResultCount()):
         fields = [text() for _ in range(6)]
-        if compliance.COMPLIANCE_IndexedValue(index, *map(ctypes.byref, fields)) == 0:
+        if compliance.COMPLIANCE_IndexedValue(index, *map(ctypes.byref, fields)) == SUCCESS:
             designator, result, _, _, description, comment = (
                 field.value.decode(errors="replace") for field in fields)
             print(f"{designator} {result}: {description} ({comment})")
@@ -26,17 +28,17 @@ def print_results():
 
 def main(url, document):
     status = compliance.COMPLIANCE_Open(url.encode(), document.encode(), 0)
-    if status != 0:
+    if status != SUCCESS:
         sys.exit(f"COMPLIANCE_Open: {status}")
     # After a successful open, close whatever happens.
     try:
         percent, error = number(), number()
-        while (status := compliance.COMPLIANCE_Progress(percent, error)) == 3:
+        while (status := compliance.COMPLIANCE_Progress(percent, error)) == IN_PROGRESS:
             print(f"{percent.value}% done", flush=True)
             time.sleep(1)
-        if status == 2:
+        if status == AGENT_ERROR:
             sys.exit(f"the agent reports error {error.value}")
-        if status != 1:
+        if status != FINISHED:
             sys.exit(f"COMPLIANCE_Progress: {status}")
         print_results()
     finally:

@@ -58,6 +58,9 @@ class FileIOError : public DebuggableException {
   std::unique_ptr<State> state_;  // never null
 };
 
+// The macros take the class's name, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+
 // A class of the family with only the default constructor (code 0, no path).
 #define KVE_FILE_IO_ERROR(Name)            \
   class Name : public FileIOError {        \
@@ -73,6 +76,8 @@ class FileIOError : public DebuggableException {
     Name(const MacintoshPlatform::FileLocation& location, int32_t code)            \
         : FileIOError(location, code) {}                                           \
   }
+
+// NOLINTEND(bugprone-macro-parentheses)
 
 // The object does not exist.
 KVE_FILE_IO_ERROR_AT_LOCATION(FileNotFoundError);

@@ -16,7 +16,9 @@ class FileLocation : public MacintoshPlatform::FileLocation {
   using Base = MacintoshPlatform::FileLocation;
   using Base::Base;
   FileLocation() = default;
-  FileLocation(const Base& location) : Base(location) {}  // NOLINT(google-explicit-constructor)
+  // Implicit: the platform half hands out its own type, taken as this one.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  FileLocation(const Base& location) : Base(location) {}
 
   // This location; EmptyFileLocationError when it is empty. Every operation
   // that changes the file system checks its locations with it first.

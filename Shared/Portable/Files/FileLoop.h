@@ -15,7 +15,9 @@ class FileItem : public MacintoshPlatform::FileItem {
  public:
   using Base = MacintoshPlatform::FileItem;
   FileItem() = default;
-  FileItem(const Base& item) : Base(item) {}  // NOLINT(google-explicit-constructor)
+  // Implicit: the platform loop hands out its own type, taken as this one.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  FileItem(const Base& item) : Base(item) {}
   explicit FileItem(const FileLocation& location) : Base(location.RequireNonEmpty()) {}
 
   void Get(const FileLocation& location) { Base::Get(location.RequireNonEmpty()); }

@@ -9,8 +9,10 @@ class FileName : public MacintoshPlatform::FileName {
  public:
   using MacintoshPlatform::FileName::FileName;
   FileName() = default;
-  // The derived operations of the platform half give platform names.
-  FileName(const MacintoshPlatform::FileName& name)  // NOLINT(google-explicit-constructor)
+  // Implicit: the derived operations of the platform half give platform
+  // names, taken as this type.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  FileName(const MacintoshPlatform::FileName& name)
       : MacintoshPlatform::FileName(name) {}
 };
 

@@ -14,7 +14,10 @@ class OSError {
   // The platform's out-of-memory result.
   static constexpr int32_t kMemoryFull = -108;
 
-  OSError(long code = 0) : code_(static_cast<int32_t>(code)) {}  // NOLINT(google-explicit-constructor)
+  // Implicit: a platform call's result code is an OSError wherever one is
+  // expected, which keeps "first error wins" chains short.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  OSError(long code = 0) : code_(static_cast<int32_t>(code)) {}
   OSError(const OSError& other) = default;
 
   // Stores code only while no error is held.

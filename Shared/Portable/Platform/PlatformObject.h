@@ -66,11 +66,13 @@ class AutoRef {
   explicit AutoRef(const T* adopted) noexcept : object_(adopted) {}
   AutoRef(const AutoRef& other) noexcept : object_(Retained(other.object_)) {}
   AutoRef(AutoRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  // A holder of a derived class hands its reference to a holder of a base.
+  // A holder of a derived class hands its reference to a holder of a base;
+  // implicit, as a pointer to the derived class converts to one to the base.
   template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U>>>
-  AutoRef(AutoRef<U>&& other) noexcept : object_(other.Detach()) {}  // NOLINT
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  AutoRef(AutoRef<U>&& other) noexcept : object_(other.Detach()) {}
   AutoRef& operator=(const AutoRef& other) noexcept {
-    Reset(Retained(other.object_));
+    if (this != &other) Reset(Retained(other.object_));
     return *this;
   }
   AutoRef& operator=(AutoRef&& other) noexcept {
@@ -80,7 +82,10 @@ class AutoRef {
   ~AutoRef() { Dispose(object_); }
 
   const T* Get() const { return object_; }
-  operator const T*() const { return object_; }  // NOLINT(google-explicit-constructor)
+  // Implicit: the holder passes wherever the platform's calls take the plain
+  // reference, which they retain themselves when they keep it.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator const T*() const { return object_; }
   const T* operator->() const { return object_; }
   explicit operator bool() const { return object_ != nullptr; }
 

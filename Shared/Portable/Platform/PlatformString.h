@@ -38,7 +38,9 @@ using CFStringRef = const PlatformString*;
 class AutoCFString : public AutoRef<PlatformString> {
  public:
   using AutoRef::AutoRef;
-  AutoCFString(AutoRef<PlatformString> other) noexcept  // NOLINT(google-explicit-constructor)
+  // Implicit: the generic holder the platform's calls return becomes this one.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  AutoCFString(AutoRef<PlatformString> other) noexcept
       : AutoRef(std::move(other)) {}
   static void DisposeCFStringRef(CFStringRef string) { Dispose(string); }
 };

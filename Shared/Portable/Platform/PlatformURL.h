@@ -42,7 +42,9 @@ using CFURLRef = const PlatformURL*;
 class AutoCFURL : public AutoRef<PlatformURL> {
  public:
   using AutoRef::AutoRef;
-  AutoCFURL(AutoRef<PlatformURL> other) noexcept  // NOLINT(google-explicit-constructor)
+  // Implicit: the generic holder the platform's calls return becomes this one.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  AutoCFURL(AutoRef<PlatformURL> other) noexcept
       : AutoRef(std::move(other)) {}
   static void DisposeCFURLRef(CFURLRef url) { Dispose(url); }
 };

@@ -131,7 +131,9 @@ using CFDictionaryRef = const PlatformDictionary*;
 class AutoCFData : public AutoRef<PlatformData> {
  public:
   using AutoRef::AutoRef;
-  AutoCFData(AutoRef<PlatformData> other) noexcept  // NOLINT(google-explicit-constructor)
+  // Implicit: the generic holder the platform's calls return becomes this one.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  AutoCFData(AutoRef<PlatformData> other) noexcept
       : AutoRef(std::move(other)) {}
   static void DisposeCFDataRef(CFDataRef data) { Dispose(data); }
 };
@@ -139,7 +141,9 @@ class AutoCFData : public AutoRef<PlatformData> {
 class AutoCFDictionary : public AutoRef<PlatformDictionary> {
  public:
   using AutoRef::AutoRef;
-  AutoCFDictionary(AutoRef<PlatformDictionary> other) noexcept  // NOLINT(google-explicit-constructor)
+  // Implicit: the generic holder the platform's calls return becomes this one.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  AutoCFDictionary(AutoRef<PlatformDictionary> other) noexcept
       : AutoRef(std::move(other)) {}
   static void DisposeCFDictionaryRef(CFDictionaryRef dictionary) { Dispose(dictionary); }
 };

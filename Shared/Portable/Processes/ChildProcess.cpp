@@ -7,6 +7,9 @@
 
 #include <cerrno>
 
+// <unistd.h> declares it only where _GNU_SOURCE is defined, which g++
+// happens to do but nothing promises.
+// NOLINTNEXTLINE(readability-redundant-declaration)
 extern char** environ;
 
 namespace {

@@ -33,7 +33,8 @@ class ConstData {
       : ConstData(static_cast<const unsigned char*>(start), length) {}
   // The range ends before the terminating NUL. Deliberately implicit so that
   // literals can be passed wherever bytes are expected.
-  ConstData(const char* text)  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  ConstData(const char* text)
       : start_(reinterpret_cast<const unsigned char*>(text)),
         end_(text ? start_ + std::strlen(text) : nullptr) {}
   explicit ConstData(const std::string& text)
@@ -88,7 +89,9 @@ class Data {
   char* Chars() const { return reinterpret_cast<char*>(start_); }
   uint32_t Length() const { return static_cast<uint32_t>(end_ - start_); }
   bool IsEmpty() const { return start_ == end_; }
-  operator ConstData() const { return ConstData(start_, end_); }  // NOLINT
+  // Implicit: a writable range is read wherever bytes are read.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstData() const { return ConstData(start_, end_); }
 
  private:
   unsigned char* start_ = nullptr;
@@ -148,7 +151,9 @@ class ConstDataRopeReference {
   constexpr ConstDataRopeReference(const ConstData* first, const ConstData* last)
       : first_(first), last_(last) {}
   template <size_t N>
-  constexpr ConstDataRopeReference(const ConstData (&pieces)[N])  // NOLINT
+  // Implicit: an array of pieces passes wherever a rope is read.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  constexpr ConstDataRopeReference(const ConstData (&pieces)[N])
       : first_(pieces), last_(pieces + N) {}
 
   const ConstData* begin() const { return first_; }

@@ -33,7 +33,9 @@ class ConstDataOfCapacity {
 
   ConstDataOfCapacity(const ConstDataOfCapacity& other) { *this = other; }
   ConstDataOfCapacity& operator=(const ConstDataOfCapacity& other) {
-    // Copy only the used bytes: the rest of the store is never read.
+    // Copy only the used bytes: the rest of the store is never read. Copying
+    // onto itself would hand memcpy overlapping ranges.
+    if (this == &other) return *this;
     length_ = other.length_;
     std::memcpy(bytes_, other.bytes_, length_ + 1);
     return *this;
@@ -43,7 +45,9 @@ class ConstDataOfCapacity {
   uint32_t Length() const { return length_; }
   const unsigned char* Start() const { return bytes_; }
   const char* CString() const { return reinterpret_cast<const char*>(bytes_); }
-  operator ConstData() const { return ConstData(bytes_, length_); }  // NOLINT
+  // Implicit: the text is read wherever bytes are read.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstData() const { return ConstData(bytes_, length_); }
 
  private:
   uint32_t length_ = 0;

@@ -11,6 +11,7 @@ namespace {
 
 std::vector<std::string> Strings(const std::vector<ConstData>& pieces) {
   std::vector<std::string> out;
+  out.reserve(pieces.size());
   for (const ConstData& piece : pieces) out.push_back(MakeString(piece));
   return out;
 }

@@ -77,7 +77,9 @@ TEST(ListPLTest, CopiesAreDeepAndIndependent) {
 
   AttributeList moved(std::move(copy));
   EXPECT_EQ(moved.GetCount(), 2u);
-  EXPECT_EQ(copy.GetCount(), 0u);  // NOLINT(bugprone-use-after-move)
+  // The moved-from state is what is checked.
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  EXPECT_EQ(copy.GetCount(), 0u);
   copy.Append(Pair<StringPL, StringPL>("a", "b"));
   EXPECT_EQ(Walk(copy), (std::vector<std::string>{"a=b"}));
 }

@@ -9,8 +9,11 @@ template <typename T>
 class NullOr {
  public:
   NullOr() = default;
-  NullOr(const T& value) : value_(new T(value)) {}  // NOLINT(google-explicit-constructor)
-  NullOr(T&& value) : value_(new T(std::move(value))) {}  // NOLINT(google-explicit-constructor)
+  // Implicit, as with std::optional: a value is a NullOr that holds it.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  NullOr(const T& value) : value_(new T(value)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  NullOr(T&& value) : value_(new T(std::move(value))) {}
   NullOr(const NullOr& other) : value_(other.value_ == nullptr ? nullptr : new T(*other.value_)) {}
   NullOr(NullOr&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
   ~NullOr() { delete value_; }

@@ -37,7 +37,9 @@ TEST(NullOrTest, CopiesHoldTheirOwnValue) {
 
   NullOr<StringPL> moved(std::move(some));
   EXPECT_STREQ(moved->AsChar(), "utf-8");
-  EXPECT_TRUE(some.IsNull());  // NOLINT(bugprone-use-after-move)
+  // The moved-from state is what is checked.
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  EXPECT_TRUE(some.IsNull());
 }
 
 // An element owning its children through a DuplicatingPtr to a list of its
@@ -76,7 +78,9 @@ TEST(DuplicatingPtrTest, CopiesTheWholeTreeBelowIt) {
   text.Reset(new std::string("y"));
   EXPECT_EQ(*text, "y");
   DuplicatingPtr<std::string> taken(std::move(text));
-  EXPECT_TRUE(text.IsNull());  // NOLINT(bugprone-use-after-move)
+  // The moved-from state is what is checked.
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  EXPECT_TRUE(text.IsNull());
   EXPECT_EQ(*taken, "y");
 }
 

@@ -60,11 +60,16 @@ class Numeral {
   // counted). Throws DataOverflow, changing nothing, when width exceeds 64.
   void PadTo(unsigned int width);
 
+  // The conversions are implicit so that a numeral is written straight into
+  // whichever text is being built.
   // The sign (when negative) and the digits.
-  operator ConstData() const;  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstData() const;
   // The same text as a length byte followed by the characters.
-  operator const unsigned char*() const;  // NOLINT(google-explicit-constructor)
-  operator USAsciiString() const;         // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator const unsigned char*() const;
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator USAsciiString() const;
 
  private:
   // 64 binary digits of a 64-bit value, a sign and a length byte.

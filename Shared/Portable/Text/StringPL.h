@@ -38,7 +38,8 @@ class StringPL : public TextComparisons<StringPL> {
  public:
   StringPL() noexcept;
   // Implicit: strings are built from literals everywhere.
-  StringPL(const char* text);  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  StringPL(const char* text);
   // Exactly length bytes: text is copied up to its first 0 byte and the rest
   // is filled with 0 bytes.
   StringPL(const char* text, unsigned length);
@@ -52,7 +53,9 @@ class StringPL : public TextComparisons<StringPL> {
   StringPL& operator=(StringPL&& other) noexcept;
 
   const char* AsChar() const { return chars_; }
-  operator const char*() const { return chars_; }  // NOLINT(google-explicit-constructor)
+  // Implicit: the text is passed wherever the C interfaces take characters.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator const char*() const { return chars_; }
 
   uint32_t GetLength() const { return ReadWord(StringPLBlock::kLengthBack); }
   uint32_t GetBufferLength() const { return ReadWord(StringPLBlock::kCapacityBack); }

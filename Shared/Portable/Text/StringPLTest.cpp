@@ -78,7 +78,9 @@ TEST(StringPLTest, AssignmentHandlesItsOwnCharacters) {
   StringPL target("xyz");
   target = std::move(moved);
   EXPECT_EQ(Bytes(target), "abc");
-  EXPECT_EQ(moved.AsChar(), StringPL().AsChar());  // NOLINT(bugprone-use-after-move)
+  // The moved-from state is what is checked.
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  EXPECT_EQ(moved.AsChar(), StringPL().AsChar());
 }
 
 TEST(StringPLTest, AppendDoublesTheCapacity) {

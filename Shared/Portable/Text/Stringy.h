@@ -25,10 +25,14 @@ class Stringy : public TextComparisons<Stringy> {
   static constexpr uint32_t kInlineSize = 128;
 
   // The buffer is left unset: only the bytes below size are ever read.
+  // Written out, not defaulted, so that a const Stringy can be made without
+  // an initializer while the buffer stays unset.
+  // NOLINTNEXTLINE(modernize-use-equals-default)
   Stringy() noexcept {}
   // A null text gives the null string, an empty text the empty one.
   // Implicit, so that texts compare and assign as Stringys.
-  Stringy(const char* text);  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Stringy(const char* text);
   // Exactly length bytes; length 0 gives the null string.
   Stringy(const char* bytes, unsigned length);
   Stringy(const unsigned char* bytes, unsigned length);

@@ -112,7 +112,9 @@ TEST(StringyTest, InlineUpTo127CharactersAndHeapBeyond) {
     Stringy moved(std::move(s));
     EXPECT_EQ(Show(moved), "'" + text + "'");
     EXPECT_EQ(IsInline(moved), inlineExpected);
-    EXPECT_TRUE(s.IsNull());  // NOLINT(bugprone-use-after-move)
+    // The moved-from state is what is checked.
+    // NOLINTNEXTLINE(bugprone-use-after-move)
+    EXPECT_TRUE(s.IsNull());
 
     Stringy assigned("short");
     assigned = copy;

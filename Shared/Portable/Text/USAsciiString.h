@@ -21,7 +21,9 @@ class USAsciiString {
   bool IsEmpty() const { return text_.empty(); }
   // NUL-terminated; valid while this value is unchanged.
   const char* CString() const { return text_.c_str(); }
-  operator ConstData() const { return ConstData(text_.data(), Length()); }  // NOLINT
+  // Implicit: the text is read wherever bytes are read.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstData() const { return ConstData(text_.data(), Length()); }
 
   friend bool operator==(const USAsciiString& a, const USAsciiString& b) {
     return a.text_ == b.text_;

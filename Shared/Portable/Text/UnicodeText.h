@@ -87,7 +87,9 @@ class AutoUString {
   const Unit* End() const { return end_; }
   uint32_t Length() const { return static_cast<uint32_t>(end_ - start_.get()); }
   bool IsEmpty() const { return end_ == start_.get(); }
-  operator ConstArrayOf<Unit>() const { return {Start(), End()}; }  // NOLINT
+  // Implicit: the units are read wherever a unit range is read.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstArrayOf<Unit>() const { return {Start(), End()}; }
 
   // The one way to make a block: null for an empty run, otherwise the units
   // and a 0 unit.
@@ -115,8 +117,10 @@ class UStringRef {
   constexpr UStringRef() = default;
   constexpr UStringRef(const Unit* start, const Unit* end, bool terminated = false)
       : start_(start), end_(end), terminated_(terminated) {}
-  // An owned string is terminated exactly when it has a block.
-  UStringRef(const AutoUString<Tag>& owned)  // NOLINT(google-explicit-constructor)
+  // An owned string is terminated exactly when it has a block. Implicit: an
+  // owned string is passed wherever a reference to one is read.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  UStringRef(const AutoUString<Tag>& owned)
       : UStringRef(owned.Start(), owned.End(), !owned.IsEmpty()) {}
 
   const Unit* Start() const { return start_; }
@@ -124,7 +128,9 @@ class UStringRef {
   bool Terminated() const { return terminated_; }
   uint32_t Length() const { return static_cast<uint32_t>(end_ - start_); }
   bool IsEmpty() const { return start_ == end_; }
-  operator ConstArrayOf<Unit>() const { return {start_, end_}; }  // NOLINT
+  // Implicit: the units are read wherever a unit range is read.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator ConstArrayOf<Unit>() const { return {start_, end_}; }
 
  private:
   const Unit* start_ = nullptr;

@@ -31,7 +31,9 @@ TEST(UnicodeTextTest, AutoUStringCopiesDeeplyAndMovesItsBlock) {
   const char32_t* block = original.Start();
   AutoUString<UTF32> moved = std::move(original);
   EXPECT_EQ(moved.Start(), block);
-  EXPECT_EQ(original.Start(), nullptr);  // NOLINT(bugprone-use-after-move)
+  // The moved-from state is what is checked.
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  EXPECT_EQ(original.Start(), nullptr);
   EXPECT_EQ(original.End(), nullptr);
 
   moved = AutoUString<UTF32>();

@@ -185,7 +185,7 @@ void XMLWriterPL::WriteCDataString(const char* text) {
   lastOutput_ = Output::text;
 }
 
-void XMLWriterPL::WriteComment(StringPL text) {
+void XMLWriterPL::WriteComment(const StringPL& text) {
   // Two adjacent dashes would end the comment early (or make it malformed),
   // so every dash that follows a dash is dropped.
   const ConstData bytes(text.AsChar(), text.GetLength());

@@ -70,7 +70,7 @@ class XMLWriterPL {
   void WriteUTF8String(const char* text);
   // The text must not hold "]]>": it is not searched for it.
   void WriteCDataString(const char* text);
-  void WriteComment(StringPL text);
+  void WriteComment(const StringPL& text);
 
   void WriteCharacterData(ConstData text, bool utf8);
   void WriteAttributeValue(ConstData value);
