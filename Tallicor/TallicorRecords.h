@@ -65,8 +65,9 @@ struct TallicorResponseItemView {
 // as an error with value 0 until a response document has filled it in.
 //
 // The texts of all items live in one store, each ending in a 0 byte, and an
-// item is where its six texts start there: a response of many items is two
-// blocks of memory, not six strings an item. A text ends at its first 0
+// item is where its six texts start there: a response of many items is one
+// block of texts and a few large blocks of items, not six strings an item,
+// and serving an item only points into them. A text ends at its first 0
 // byte, as the C string it becomes would.
 class TallicorResponse {
  public:

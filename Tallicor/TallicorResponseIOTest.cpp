@@ -122,14 +122,26 @@ TEST_F(TallicorResponseIOTest, ReadsBackWhatWasWritten) {
   ExpectItem(read[1], {"g", "h", "i", "j", "k", "l"});
 }
 
+// One text far longer than a read, then more items than the response keeps
+// in one block of items, each with texts of its own.
 TEST_F(TallicorResponseIOTest, LongDocumentsReadInPieces) {
   TallicorResponse response(Progress);
   const std::string description(200000, 'x');
   response.Add("d", "r", "t", "e", (description + "&<\xB5").c_str(), "c");
+  constexpr unsigned int kMany = 5000;
+  for (unsigned int i = 1; i <= kMany; ++i) {
+    const std::string n = std::to_string(i);
+    response.Add(("D" + n).c_str(), "", ("T&" + n).c_str(), n.c_str(), "", ("<" + n).c_str());
+  }
   TallicorResponseIOWrite(response);
   const TallicorResponse read = TallicorResponseIORead();
-  ASSERT_EQ(read.GetComplianceCount(), 1u);
+  ASSERT_EQ(read.GetComplianceCount(), kMany + 1);
   EXPECT_EQ(read[0].description, description + "&<\xB5");
+  for (unsigned int i = 1; i <= kMany; ++i) {
+    const std::string n = std::to_string(i);
+    SCOPED_TRACE(n);
+    ExpectItem(read[i], {"D" + n, "", "T&" + n, n, "", "<" + n});
+  }
 }
 
 TEST_F(TallicorResponseIOTest, ReadsWhatTheChildrenSay) {
