@@ -45,7 +45,8 @@ AgentPanelState ReadAgentPanelState() {
   return state;
 }
 
-AgentPanel::AgentPanel(AgentPanelView& view, PrivilegedRunner& runner, std::string controlScriptPath)
+AgentPanel::AgentPanel(AgentPanelView& view, PrivilegedRunner& runner,
+                       std::string controlScriptPath)
     : view_(view), runner_(runner), controlScriptPath_(std::move(controlScriptPath)) {}
 
 void AgentPanel::Refresh() { view_.ShowAgentState(ReadAgentPanelState()); }

@@ -50,8 +50,9 @@ TEST_F(AgentWindowTest, RunningAgentShowsItsProcessAndVersion) {
   InstallAgent("9.4.1021.0");
   const auto window = Open();
   ASSERT_TRUE(window);
-  EXPECT_EQ(WhatWindowShows(*window), (Shown{"Running", kBundle, "9.4.1021.0",
-                                             QString::number(agent.ID()), "Stop Agent", true, true}));
+  EXPECT_EQ(WhatWindowShows(*window),
+            (Shown{"Running", kBundle, "9.4.1021.0", QString::number(agent.ID()), "Stop Agent",
+                   true, true}));
 }
 
 TEST_F(AgentWindowTest, VersionFieldShowsTheValueAsText) {
@@ -79,8 +80,8 @@ TEST_F(AgentWindowTest, VersionFieldShowsTheValueAsText) {
 
 TEST_F(AgentWindowTest, OnlyTheExactProcessNameCountsAsTheAgent) {
   InstallAgent("9.4.1021.0");
-  for (const char* name : {"KVEAgentHelper", "KVEAgent2", "KVEAgen", "kveagent", "KVEAGENT",
-                           "xKVEAgent"}) {
+  for (const char* name :
+       {"KVEAgentHelper", "KVEAgent2", "KVEAgen", "kveagent", "KVEAGENT", "xKVEAgent"}) {
     SCOPED_TRACE(name);
     const NamedProcess lookalike(name);
     const auto window = Open();
@@ -227,9 +228,9 @@ TEST_F(AgentWindowTest, ClickFromAnythingButTheButtonsIsIgnored) {
   ASSERT_TRUE(window);
   QObject stranger;
   QLabel label;
-  for (QObject* sender : {&stranger, static_cast<QObject*>(&label),
-                          static_cast<QObject*>(window->kveAgentStatusText()),
-                          static_cast<QObject*>(nullptr)}) {
+  for (QObject* sender :
+       {&stranger, static_cast<QObject*>(&label),
+        static_cast<QObject*>(window->kveAgentStatusText()), static_cast<QObject*>(nullptr)}) {
     window->performClick(sender);
   }
   EXPECT_THAT(runner_.calls, IsEmpty());
@@ -241,7 +242,8 @@ TEST(AgentWindowDeathTest, EveryWayOfClosingEndsTheProcessWithStatusZero) {
   RecordingRunner runner;
   EXPECT_EXIT(OpenWindow(runner, kScript)->close(), ::testing::ExitedWithCode(0), "")
       << "window closed";
-  EXPECT_EXIT(Click(OpenWindow(runner, kScript)->kveCloseButton()), ::testing::ExitedWithCode(0), "")
+  EXPECT_EXIT(Click(OpenWindow(runner, kScript)->kveCloseButton()), ::testing::ExitedWithCode(0),
+              "")
       << "close button";
   EXPECT_EXIT(OpenWindow(runner, kScript)->performClose(), ::testing::ExitedWithCode(0), "")
       << "performClose";

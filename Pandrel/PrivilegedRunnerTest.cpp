@@ -67,9 +67,9 @@ TEST(PrivilegedRunnerTest, RunsTheScriptItselfAsRootAndTellsSuccessByExitStatus)
     bool succeeds;
   };
   const Case cases[] = {
-      {"-stop", true},       {"-restart", true}, {"exit-1", false},
-      {"exit-126", false},   // what pkexec returns when the dialog is dismissed
-      {"exit-127", false},   // what pkexec returns when not authorised
+      {"-stop", true},     {"-restart", true},
+      {"exit-1", false},   {"exit-126", false},  // what pkexec returns when the dialog is dismissed
+      {"exit-127", false},                       // what pkexec returns when not authorised
       {"killed", false},
   };
   PolkitRunner runner;

@@ -33,7 +33,8 @@ std::vector<std::string> Words(const std::string& line) {
 void AddSite(AgentConfig& config, const std::vector<std::string>& words, size_t lineNumber) {
   if (words.size() != 3) Refuse(lineNumber, "\"site\" takes a name and a gather URL");
   const SiteSubscription site{words[1], words[2]};
-  if (!IsValidSiteName(site.name)) Refuse(lineNumber, "\"" + site.name + "\" cannot be a site name");
+  if (!IsValidSiteName(site.name))
+    Refuse(lineNumber, "\"" + site.name + "\" cannot be a site name");
   for (const SiteSubscription& known : config.sites) {
     if (known.name == site.name) Refuse(lineNumber, "the site " + site.name + " appears twice");
     if (known.gatherURL == site.gatherURL) {

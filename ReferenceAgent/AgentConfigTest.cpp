@@ -18,7 +18,8 @@ TEST(AgentConfigTest, ReadsSitesAndPauseAmongCommentsAndBlankLines) {
       "item-pause-ms 250");
   ASSERT_EQ(config.sites.size(), 2u);
   EXPECT_EQ(config.sites[0].name, "actionsite");
-  EXPECT_EQ(config.sites[0].gatherURL, "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1&x=<2>");
+  EXPECT_EQ(config.sites[0].gatherURL,
+            "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1&x=<2>");
   EXPECT_EQ(config.sites[1].name, "custom-2");
   EXPECT_EQ(config.itemPauseMilliseconds, 250u);
 

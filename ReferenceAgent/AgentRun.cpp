@@ -54,7 +54,8 @@ MacintoshPlatform::FileDescriptor TakeStopSignals() {
   // A helper program that ends early must not end the agent.
   signal(SIGPIPE, SIG_IGN);
   MacintoshPlatform::FileDescriptor descriptor(signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK));
-  if (!descriptor.IsOpen()) throw StartFailure("cannot take the stop signals: " + SystemErrorText(errno));
+  if (!descriptor.IsOpen())
+    throw StartFailure("cannot take the stop signals: " + SystemErrorText(errno));
   return descriptor;
 }
 

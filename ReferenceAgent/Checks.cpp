@@ -74,7 +74,8 @@ CheckOutcome Evaluate(const FileModeAtMostCheck& check) {
   }
   const unsigned int mode = information.st_mode & 07777;
   const unsigned int beyond = mode & ~check.mode;
-  if (beyond == 0) return Pass(check.path + " has mode " + Octal(mode) + ", within " + Octal(check.mode));
+  if (beyond == 0)
+    return Pass(check.path + " has mode " + Octal(mode) + ", within " + Octal(check.mode));
   return Fail(check.path + " has mode " + Octal(mode) + ": " + Octal(beyond) + " is beyond " +
               Octal(check.mode));
 }
@@ -95,7 +96,8 @@ bool FindUser(const std::string& text, uid_t& user) {
   std::vector<char> buffer(16384);
   passwd entry;
   passwd* found = nullptr;
-  if (getpwnam_r(text.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+  if (getpwnam_r(text.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr) {
     user = found->pw_uid;
     return true;
   }
@@ -151,7 +153,8 @@ CheckOutcome Evaluate(const FileContainsCheck& check) {
     return matching == 0;
   });
   if (matching == 0) return Fail("no line of " + check.path + " matches " + check.pattern);
-  return Pass("line " + std::to_string(matching) + " of " + check.path + " matches " + check.pattern);
+  return Pass("line " + std::to_string(matching) + " of " + check.path + " matches " +
+              check.pattern);
 }
 
 // Blanks, tabs and line breaks in runs become one blank; none at either end.
@@ -191,8 +194,8 @@ CheckOutcome Evaluate(const ProcessRunsCheck& check) {
 CheckOutcome Evaluate(const PackageInstalledCheck& check, const std::atomic<bool>& stop) {
   CommandResult result;
   try {
-    result = RunCommand({kPackageQueryProgram, "--show", "--showformat=${db:Status-Status}", check.name},
-                        stop);
+    result = RunCommand(
+        {kPackageQueryProgram, "--show", "--showformat=${db:Status-Status}", check.name}, stop);
   } catch (const CommandError& error) {
     return Error(error.what());
   }

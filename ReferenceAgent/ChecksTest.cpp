@@ -67,11 +67,13 @@ TEST_F(ChecksTest, ModeAndOwnerSayWhatTheyFound) {
   ExpectOutcomes({
       {FileModeAtMostCheck{file_, 0640}, Verdict::kPass, file_ + " has mode 0640, within 0640"},
       {FileModeAtMostCheck{file_, 0755}, Verdict::kPass, "has mode 0640, within 0755"},
-      {FileModeAtMostCheck{file_, 0600}, Verdict::kFail, file_ + " has mode 0640: 0040 is beyond 0600"},
+      {FileModeAtMostCheck{file_, 0600}, Verdict::kFail,
+       file_ + " has mode 0640: 0040 is beyond 0600"},
       {FileModeAtMostCheck{directory_ / "missing", 0600}, Verdict::kError, "does not exist"},
       {FileOwnerCheck{file_, me}, Verdict::kPass, file_ + " is owned by "},
       {FileOwnerCheck{file_, other}, Verdict::kFail, ", not by " + other},
-      {FileOwnerCheck{file_, "no-such-user-here"}, Verdict::kError, "there is no user no-such-user-here"},
+      {FileOwnerCheck{file_, "no-such-user-here"}, Verdict::kError,
+       "there is no user no-such-user-here"},
       {FileOwnerCheck{directory_ / "missing", me}, Verdict::kError, "does not exist"},
   });
 }
@@ -82,7 +84,8 @@ TEST_F(ChecksTest, ContentIsSearchedLineByLine) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const auto start = std::chrono::steady_clock::now();
   ExpectOutcomes({
-      {FileContainsCheck{pipe, "x"}, Verdict::kError, "cannot read " + pipe + ": not a regular file"},
+      {FileContainsCheck{pipe, "x"}, Verdict::kError,
+       "cannot read " + pipe + ": not a regular file"},
       {FileContainsCheck{"/dev/zero", "x"}, Verdict::kError, "not a regular file"},
   });
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
@@ -90,25 +93,30 @@ TEST_F(ChecksTest, ContentIsSearchedLineByLine) {
       {FileContainsCheck{file_, "^PermitRootLogin[[:blank:]]+no$"}, Verdict::kPass,
        "line 2 of " + file_ + " matches"},
       {FileContainsCheck{file_, "^omega$"}, Verdict::kPass, "line 3 of"},
-      {FileContainsCheck{file_, "^alpha.*omega"}, Verdict::kFail, "no line of " + file_ + " matches"},
+      {FileContainsCheck{file_, "^alpha.*omega"}, Verdict::kFail,
+       "no line of " + file_ + " matches"},
       {FileContainsCheck{directory_.Path(), "x"}, Verdict::kError, "not a regular file"},
-      {FileContainsCheck{directory_ / "missing", "x"}, Verdict::kError, "No such file or directory"},
+      {FileContainsCheck{directory_ / "missing", "x"}, Verdict::kError,
+       "No such file or directory"},
   });
 }
 
 TEST(KernelValueCheckTest, ComparesTheValueWithRunsOfBlanksAsOne) {
   std::vector<Case> cases = {
       {KernelValueCheck{"kernel/ostype", "Linux"}, Verdict::kPass, "kernel/ostype is Linux"},
-      {KernelValueCheck{"kernel/ostype", "Darwin"}, Verdict::kFail, "kernel/ostype is Linux, not Darwin"},
-      {KernelValueCheck{"kernel/no-such-value", "1"}, Verdict::kError, "cannot read /proc/sys/kernel/no-such-value"},
+      {KernelValueCheck{"kernel/ostype", "Darwin"}, Verdict::kFail,
+       "kernel/ostype is Linux, not Darwin"},
+      {KernelValueCheck{"kernel/no-such-value", "1"}, Verdict::kError,
+       "cannot read /proc/sys/kernel/no-such-value"},
       {KernelValueCheck{"kernel", "1"}, Verdict::kError, "not a regular file"},
   };
   // Several numbers separated by tabs, written back with blanks.
   std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
   std::string low, high;
   if (range >> low >> high) {
-    cases.push_back({KernelValueCheck{"net/ipv4/ip_local_port_range", " " + low + "   " + high + "\n"},
-                     Verdict::kPass, "is " + low + " " + high});
+    cases.push_back(
+        {KernelValueCheck{"net/ipv4/ip_local_port_range", " " + low + "   " + high + "\n"},
+         Verdict::kPass, "is " + low + " " + high});
   }
   ExpectOutcomes(cases);
 }

@@ -69,8 +69,9 @@ class PatternWeigher {
     return std::min(a + b, kLargestCompiledPattern + 1);
   }
   static unsigned long Times(unsigned long a, unsigned long b) {
-    return b != 0 && a > (kLargestCompiledPattern + 1) / b ? kLargestCompiledPattern + 1
-                                                            : std::min(a * b, kLargestCompiledPattern + 1);
+    return b != 0 && a > (kLargestCompiledPattern + 1) / b
+               ? kLargestCompiledPattern + 1
+               : std::min(a * b, kLargestCompiledPattern + 1);
   }
 
   bool AtEnd() const { return position_ >= pattern_.size(); }
@@ -114,7 +115,8 @@ class PatternWeigher {
     if (!AtEnd() && Peek() == ']') ++position_;
     while (!AtEnd() && Peek() != ']') {
       if (Peek() == '[' && position_ + 1 < pattern_.size() &&
-          (pattern_[position_ + 1] == ':' || pattern_[position_ + 1] == '.' || pattern_[position_ + 1] == '=')) {
+          (pattern_[position_ + 1] == ':' || pattern_[position_ + 1] == '.' ||
+           pattern_[position_ + 1] == '=')) {
         const std::string closing = std::string(1, pattern_[position_ + 1]) + "]";
         const size_t end = pattern_.find(closing, position_ + 2);
         position_ = end == std::string::npos ? pattern_.size() : end + 2;
@@ -149,7 +151,8 @@ class PatternWeigher {
     const auto number = [&](unsigned long& value) {
       const size_t start = end;
       value = 0;
-      while (end < pattern_.size() && pattern_[end] >= '0' && pattern_[end] <= '9' && end - start < 6) {
+      while (end < pattern_.size() && pattern_[end] >= '0' && pattern_[end] <= '9' &&
+             end - start < 6) {
         value = value * 10 + static_cast<unsigned long>(pattern_[end++] - '0');
       }
       return end > start;
@@ -203,7 +206,8 @@ std::string RequireKernelKey(const std::string& key) {
   size_t start = 0;
   for (;;) {
     const size_t end = key.find('/', start);
-    const std::string part = key.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string part =
+        key.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (part.empty() || part == "." || part == "..") throw bad;
     if (end == std::string::npos) return key;
     start = end + 1;
@@ -227,7 +231,8 @@ std::string RequirePackageName(const std::string& text) {
   const Refusal bad{"Name must be a Debian package name such as openssh-server"};
   const size_t colon = text.find(':');
   const std::string name = text.substr(0, colon);
-  if (name.size() < 2 || !((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) {
+  if (name.size() < 2 ||
+      !((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) {
     throw bad;
   }
   for (const char c : name) {
@@ -258,27 +263,43 @@ struct CheckGrammar {
 
 const std::vector<CheckGrammar>& CheckGrammars() {
   static const std::vector<CheckGrammar> grammars = {
-      {"FileExists", {"Path"},
-       [](const Values& v) -> ComplianceCheck { return FileExistsCheck{RequireAbsolutePath(v[0])}; }},
-      {"FileAbsent", {"Path"},
-       [](const Values& v) -> ComplianceCheck { return FileAbsentCheck{RequireAbsolutePath(v[0])}; }},
-      {"FileModeAtMost", {"Path", "Mode"},
+      {"FileExists",
+       {"Path"},
+       [](const Values& v) -> ComplianceCheck {
+         return FileExistsCheck{RequireAbsolutePath(v[0])};
+       }},
+      {"FileAbsent",
+       {"Path"},
+       [](const Values& v) -> ComplianceCheck {
+         return FileAbsentCheck{RequireAbsolutePath(v[0])};
+       }},
+      {"FileModeAtMost",
+       {"Path", "Mode"},
        [](const Values& v) -> ComplianceCheck {
          return FileModeAtMostCheck{RequireAbsolutePath(v[0]), RequireMode(v[1])};
        }},
-      {"FileOwner", {"Path", "User"},
+      {"FileOwner",
+       {"Path", "User"},
        [](const Values& v) -> ComplianceCheck {
          return FileOwnerCheck{RequireAbsolutePath(v[0]), RequireNonEmpty(v[1], "User")};
        }},
-      {"FileContains", {"Path", "Pattern"},
+      {"FileContains",
+       {"Path", "Pattern"},
        [](const Values& v) -> ComplianceCheck {
          return FileContainsCheck{RequireAbsolutePath(v[0]), RequireRegularExpression(v[1])};
        }},
-      {"KernelValue", {"Key", "Value"},
-       [](const Values& v) -> ComplianceCheck { return KernelValueCheck{RequireKernelKey(v[0]), v[1]}; }},
-      {"ProcessRuns", {"Name"},
-       [](const Values& v) -> ComplianceCheck { return ProcessRunsCheck{RequireProcessName(v[0])}; }},
-      {"PackageInstalled", {"Name"},
+      {"KernelValue",
+       {"Key", "Value"},
+       [](const Values& v) -> ComplianceCheck {
+         return KernelValueCheck{RequireKernelKey(v[0]), v[1]};
+       }},
+      {"ProcessRuns",
+       {"Name"},
+       [](const Values& v) -> ComplianceCheck {
+         return ProcessRunsCheck{RequireProcessName(v[0])};
+       }},
+      {"PackageInstalled",
+       {"Name"},
        [](const Values& v) -> ComplianceCheck {
          return PackageInstalledCheck{RequirePackageName(v[0])};
        }},
@@ -299,7 +320,8 @@ const CheckGrammar* FindGrammar(const std::string& element) {
 void RequireOnlyAttributes(const XMLElementPL& element, const std::vector<const char*>& allowed) {
   for (const XMLElementPL::Attribute& attribute : element.attributes) {
     bool known = false;
-    for (const char* name : allowed) known = known || strcasecmp(attribute.first.c_str(), name) == 0;
+    for (const char* name : allowed)
+      known = known || strcasecmp(attribute.first.c_str(), name) == 0;
     if (!known) {
       throw Refusal{"<" + element.name + "> takes no attribute " + attribute.first};
     }
@@ -363,11 +385,13 @@ const XMLElementPL& RootOf(const std::string& bytes, XMLTreeParserPL& parser) {
   parser.Parse(bytes);
   if (!parser.rootElement) throw ComplianceDocumentError("no root element");
   if (!parser.openElements.empty()) {
-    throw ComplianceDocumentError("the document ends inside <" + parser.openElements.back()->name + ">");
+    throw ComplianceDocumentError("the document ends inside <" + parser.openElements.back()->name +
+                                  ">");
   }
   const XMLElementPL& root = *parser.rootElement;
   if (root.name != kRootName) {
-    throw ComplianceDocumentError("the root element is <" + root.name + ">, not <" + kRootName + ">");
+    throw ComplianceDocumentError("the root element is <" + root.name + ">, not <" + kRootName +
+                                  ">");
   }
   return root;
 }

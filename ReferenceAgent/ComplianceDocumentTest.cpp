@@ -13,19 +13,21 @@ std::string Document(const std::string& items) {
 }
 
 std::string Item(const std::string& designator, const std::string& check) {
-  return "\t<Item Designator=\"" + designator + "\">\r\n\t\t<Description> What it is </Description>\r\n\t\t" +
-         check + "\r\n\t</Item>\r\n";
+  return "\t<Item Designator=\"" + designator +
+         "\">\r\n\t\t<Description> What it is </Description>\r\n\t\t" + check + "\r\n\t</Item>\r\n";
 }
 
-const std::string kEveryCheck = Document(
-    Item("A-1", "<FileExists Path=\"/etc/passwd\"/>") +
-    Item("A-2", "<FileAbsent path=\"/etc/nologin\"></FileAbsent>") +
-    Item("A-3", "<FileModeAtMost Path=\"/etc/shadow\" Mode=\"0640\"/>") +
-    Item("A-4", "<FileOwner Path=\"/etc/passwd\" User=\"root\"/>") +
-    Item("A-5", "<FileContains Path=\"/etc/ssh/sshd_config\" Pattern=\"^PermitRootLogin[[:blank:]]+no &amp; &lt;x&gt;\"/>") +
-    Item("A-6", "<KernelValue Key=\"net/ipv4/ip_forward\" Value=\"0\"/>") +
-    Item("A-7", "<ProcessRuns Name=\"cron\"/>") +
-    Item("A-8", "<PackageInstalled Name=\"libc6:amd64\"/>"));
+const std::string kEveryCheck =
+    Document(Item("A-1", "<FileExists Path=\"/etc/passwd\"/>") +
+             Item("A-2", "<FileAbsent path=\"/etc/nologin\"></FileAbsent>") +
+             Item("A-3", "<FileModeAtMost Path=\"/etc/shadow\" Mode=\"0640\"/>") +
+             Item("A-4", "<FileOwner Path=\"/etc/passwd\" User=\"root\"/>") +
+             Item("A-5",
+                  "<FileContains Path=\"/etc/ssh/sshd_config\" "
+                  "Pattern=\"^PermitRootLogin[[:blank:]]+no &amp; &lt;x&gt;\"/>") +
+             Item("A-6", "<KernelValue Key=\"net/ipv4/ip_forward\" Value=\"0\"/>") +
+             Item("A-7", "<ProcessRuns Name=\"cron\"/>") +
+             Item("A-8", "<PackageInstalled Name=\"libc6:amd64\"/>"));
 
 TEST(ComplianceDocumentTest, ReadsEveryKindOfCheckInDocumentOrder) {
   const ComplianceDocument document = ParseComplianceDocument(kEveryCheck);
@@ -59,40 +61,57 @@ TEST(ComplianceDocumentTest, RefusesWhatItCannotEvaluateSayingWhere) {
       {"just text", "no root element"},
       {"<Compliance/>", "the root element is <Compliance>, not <ComplianceDocument>"},
       {Document("<Check/>"), "item 1: <Check> is no <Item>"},
-      {Document(Item("A", "<FileExists Path=\"/a\"/>") + "<Item><Description/><FileExists Path=\"/b\"/></Item>"),
+      {Document(Item("A", "<FileExists Path=\"/a\"/>") +
+                "<Item><Description/><FileExists Path=\"/b\"/></Item>"),
        "item 2: the item has no Designator"},
-      {Document("<Item Designator=\"A\" Weight=\"2\"><Description/><FileExists Path=\"/a\"/></Item>"),
+      {Document(
+           "<Item Designator=\"A\" Weight=\"2\"><Description/><FileExists Path=\"/a\"/></Item>"),
        "item 1 (A): <Item> takes no attribute Weight"},
       {Document("<Item Designator=\"A\"><FileExists Path=\"/a\"/></Item>"),
        "item 1 (A): the item has no <Description>"},
-      {Document("<Item Designator=\"A\"><Description/><Description/><FileExists Path=\"/a\"/></Item>"),
+      {Document(
+           "<Item Designator=\"A\"><Description/><Description/><FileExists Path=\"/a\"/></Item>"),
        "the item has two descriptions"},
-      {Document("<Item Designator=\"A\"><Description/></Item>"), "item 1 (A): the item has no check"},
-      {Document("<Item Designator=\"A\"><Description/><FileExists Path=\"/a\"/><FileAbsent Path=\"/b\"/></Item>"),
+      {Document("<Item Designator=\"A\"><Description/></Item>"),
+       "item 1 (A): the item has no check"},
+      {Document("<Item Designator=\"A\"><Description/><FileExists Path=\"/a\"/><FileAbsent "
+                "Path=\"/b\"/></Item>"),
        "the item has more than one check"},
-      {Document(Item("A", "<RunScript Command=\"rm -rf /\"/>")), "<RunScript> is no description and no check"},
+      {Document(Item("A", "<RunScript Command=\"rm -rf /\"/>")),
+       "<RunScript> is no description and no check"},
       {Document(Item("A", "<FileExists/>")), "<FileExists> needs the attribute Path"},
-      {Document(Item("A", "<FileExists Path=\"/a\" Mode=\"0644\"/>")), "<FileExists> takes no attribute Mode"},
+      {Document(Item("A", "<FileExists Path=\"/a\" Mode=\"0644\"/>")),
+       "<FileExists> takes no attribute Mode"},
       {Document(Item("A", "<FileExists Path=\"etc/passwd\"/>")), "Path must be an absolute path"},
-      {Document(Item("A", "<FileExists Path=\"/etc/&#x00;passwd\"/>")), "the attribute Path holds a zero byte"},
-      {Document(Item("A", "<FileModeAtMost Path=\"/a\" Mode=\"0648\"/>")), "Mode must be an octal number"},
-      {Document(Item("A", "<FileModeAtMost Path=\"/a\" Mode=\"17777\"/>")), "Mode must be at most 07777"},
-      {Document(Item("A", "<FileModeAtMost Path=\"/a\" Mode=\"\"/>")), "Mode must be an octal number"},
+      {Document(Item("A", "<FileExists Path=\"/etc/&#x00;passwd\"/>")),
+       "the attribute Path holds a zero byte"},
+      {Document(Item("A", "<FileModeAtMost Path=\"/a\" Mode=\"0648\"/>")),
+       "Mode must be an octal number"},
+      {Document(Item("A", "<FileModeAtMost Path=\"/a\" Mode=\"17777\"/>")),
+       "Mode must be at most 07777"},
+      {Document(Item("A", "<FileModeAtMost Path=\"/a\" Mode=\"\"/>")),
+       "Mode must be an octal number"},
       {Document(Item("A", "<FileOwner Path=\"/a\" User=\"\"/>")), "User must not be empty"},
       {Document(Item("A", "<FileContains Path=\"/a\" Pattern=\"(unclosed\"/>")),
        "Pattern is no regular expression"},
-      {Document(Item("A", "<KernelValue Key=\"/proc/sys/x\" Value=\"0\"/>")), "Key must be a relative path"},
+      {Document(Item("A", "<KernelValue Key=\"/proc/sys/x\" Value=\"0\"/>")),
+       "Key must be a relative path"},
       {Document(Item("A", "<KernelValue Key=\"net/../../etc/shadow\" Value=\"0\"/>")),
        "Key must be a relative path"},
-      {Document(Item("A", "<KernelValue Key=\"net//x\" Value=\"0\"/>")), "Key must be a relative path"},
-      {Document(Item("A", "<ProcessRuns Name=\"a-name-longer-than-15\"/>")), "Name must be a process name"},
+      {Document(Item("A", "<KernelValue Key=\"net//x\" Value=\"0\"/>")),
+       "Key must be a relative path"},
+      {Document(Item("A", "<ProcessRuns Name=\"a-name-longer-than-15\"/>")),
+       "Name must be a process name"},
       {Document(Item("A", "<PackageInstalled Name=\"--admindir=/tmp\"/>")),
        "Name must be a Debian package name"},
-      {Document(Item("A", "<PackageInstalled Name=\"OpenSSH\"/>")), "Name must be a Debian package name"},
-      {Document(Item("A", "<PackageInstalled Name=\"libc6:\"/>")), "Name must be a Debian package name"},
+      {Document(Item("A", "<PackageInstalled Name=\"OpenSSH\"/>")),
+       "Name must be a Debian package name"},
+      {Document(Item("A", "<PackageInstalled Name=\"libc6:\"/>")),
+       "Name must be a Debian package name"},
       {Document(Item("A", "<FileExists Path=\"/a\"/>") + Item("A", "<FileExists Path=\"/b\"/>")),
        "item 2 (A): the designator appears twice"},
-      {"<ComplianceDocument><Item Designator=\"A\"><Description>", "the document ends inside <Description>"},
+      {"<ComplianceDocument><Item Designator=\"A\"><Description>",
+       "the document ends inside <Description>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.document);
@@ -111,7 +130,11 @@ TEST(ComplianceDocumentTest, RefusesWhatItCannotEvaluateSayingWhere) {
 TEST(ComplianceDocumentTest, PatternsTooCostlyToCompileOrMatchAreRefused) {
   const auto check = [](const std::string& pattern) {
     std::string escaped;
-    for (const char c : pattern) escaped += c == '"' ? std::string("&quot;") : c == '<' ? "&lt;" : c == '&' ? "&amp;" : std::string(1, c);
+    for (const char c : pattern)
+      escaped += c == '"'   ? std::string("&quot;")
+                 : c == '<' ? "&lt;"
+                 : c == '&' ? "&amp;"
+                            : std::string(1, c);
     return Document(Item("P", "<FileContains Path=\"/a\" Pattern=\"" + escaped + "\"/>"));
   };
   const struct {
@@ -137,8 +160,10 @@ TEST(ComplianceDocumentTest, PatternsTooCostlyToCompileOrMatchAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
     if (c.refusal == nullptr) {
-      EXPECT_EQ(std::get<FileContainsCheck>(ParseComplianceDocument(check(c.pattern)).items[0].check).pattern,
-                c.pattern);
+      EXPECT_EQ(
+          std::get<FileContainsCheck>(ParseComplianceDocument(check(c.pattern)).items[0].check)
+              .pattern,
+          c.pattern);
       continue;
     }
     try {

@@ -85,7 +85,9 @@ class ComplianceServiceTest : public ::testing::Test {
     return Progress();
   }
 
-  void Close() { EXPECT_EQ(Service().Answer(CreateComplianceRequestClose()).type, TallicorType::Close); }
+  void Close() {
+    EXPECT_EQ(Service().Answer(CreateComplianceRequestClose()).type, TallicorType::Close);
+  }
 
   static void ExpectError(const Answer& answer, int32_t error) {
     EXPECT_EQ(answer.state, 2);
@@ -114,7 +116,8 @@ TEST_F(ComplianceServiceTest, EvaluatesTheNamedDocumentAndKeepsItsResultsUntilCl
   EXPECT_EQ(item.description, "about B-1");
   EXPECT_THAT(item.comment, HasSubstr("does not exist"));
   EXPECT_FALSE(item.evaluationTime.empty());
-  EXPECT_EQ(item.evaluationTime.find_first_not_of("0123456789"), std::string::npos) << item.evaluationTime;
+  EXPECT_EQ(item.evaluationTime.find_first_not_of("0123456789"), std::string::npos)
+      << item.evaluationTime;
 
   Close();
   ExpectError(Progress(), kNotAvailableRightNow);
@@ -155,7 +158,8 @@ TEST_F(ComplianceServiceTest, FailuresOfTheOpenRequestAreToldByProgress) {
 
 TEST_F(ComplianceServiceTest, FlagsPickTheItemsAndWhenToGather) {
   Open(kSiteURL, "ignored", kFlagEvaluateAll);
-  EXPECT_THAT(Finally().designators, ElementsAre("A-1", "A-2", "B-1", "A-2")) << "documents by name";
+  EXPECT_THAT(Finally().designators, ElementsAre("A-1", "A-2", "B-1", "A-2"))
+      << "documents by name";
   Open(kSiteURL, "A-2", kFlagDesignatorHint);
   EXPECT_THAT(Finally().designators, ElementsAre("A-2", "A-2"));
   Open(kSiteURL, "A-2", kFlagDesignatorHint | kFlagEvaluateAll | kFlagIdlePriority);

@@ -26,7 +26,9 @@ const char* ResultText(Verdict verdict) {
 }
 
 // Pass and Fail answer the question the item asks; an error answers none.
-const char* ResultTypeText(Verdict verdict) { return verdict == Verdict::kError ? "error" : "boolean"; }
+const char* ResultTypeText(Verdict verdict) {
+  return verdict == Verdict::kError ? "error" : "boolean";
+}
 
 // A worker that has not ended this long after being told to stop is left.
 constexpr std::chrono::milliseconds kStopWait(50);
@@ -95,7 +97,8 @@ void Evaluation::Run(State& state) {
   try {
     Evaluate(state);
   } catch (...) {
-    std::fprintf(stderr, "KVEAgent: the evaluation stopped: %s\n", DescribeCurrentException().c_str());
+    std::fprintf(stderr, "KVEAgent: the evaluation stopped: %s\n",
+                 DescribeCurrentException().c_str());
     failed = true;
   }
   const std::lock_guard<std::mutex> lock(state.mutex);
@@ -124,7 +127,8 @@ void Evaluation::Evaluate(State& state) {
 bool Evaluation::Pause(State& state) {
   if (state.settings.itemPauseMilliseconds == 0) return true;
   std::unique_lock<std::mutex> lock(state.mutex);
-  return !state.changed.wait_for(lock, std::chrono::milliseconds(state.settings.itemPauseMilliseconds),
+  return !state.changed.wait_for(lock,
+                                 std::chrono::milliseconds(state.settings.itemPauseMilliseconds),
                                  [&state] { return state.stop.load(); });
 }
 

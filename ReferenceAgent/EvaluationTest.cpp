@@ -44,7 +44,8 @@ std::set<int> ThreadPolicies() {
 // Waits, without sleeping, for the first item of a paused evaluation.
 void AwaitFirstItem(const Evaluation& evaluation) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (evaluation.Percent() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  while (evaluation.Percent() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
 }
 
 TEST(EvaluationTest, PausedWorkReportsItsShareAndIsAbandonedAtOnce) {

@@ -44,11 +44,12 @@ PidFile::PidFile(std::string path) : path_(std::move(path)) {
     throw PidFileError("cannot make the folder " + folder + ": " + DescribeCurrentException());
   }
   for (int attempt = 0; attempt < kOpenAttempts && !file_.IsOpen(); ++attempt) {
-    MacintoshPlatform::FileDescriptor file(
-        RetryOnInterrupt([&] { return open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644); }));
+    MacintoshPlatform::FileDescriptor file(RetryOnInterrupt(
+        [&] { return open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644); }));
     if (!file.IsOpen()) throw PidFileError("cannot open " + path_ + ": " + SystemErrorText(errno));
     if (RetryOnInterrupt([&] { return flock(file.Get(), LOCK_EX | LOCK_NB); }) != 0) {
-      if (errno == EWOULDBLOCK) throw PidFileError("an agent runs already (" + HolderOf(file.Get()) + ")");
+      if (errno == EWOULDBLOCK)
+        throw PidFileError("an agent runs already (" + HolderOf(file.Get()) + ")");
       throw PidFileError("cannot lock " + path_ + ": " + SystemErrorText(errno));
     }
     if (IsStillAt(file.Get(), path_)) file_ = std::move(file);

@@ -38,14 +38,16 @@ TEST(PidFileTest, ASecondAgentIsRefusedNamingTheFirst) {
     const PidFile second(path);
     ADD_FAILURE() << "taken twice";
   } catch (const PidFileError& error) {
-    EXPECT_THAT(error.what(), HasSubstr("an agent runs already (process " + std::to_string(getpid()) + ")"));
+    EXPECT_THAT(error.what(),
+                HasSubstr("an agent runs already (process " + std::to_string(getpid()) + ")"));
   }
   EXPECT_EQ(Content(path), std::to_string(getpid()) + "\n") << "the refused one left it alone";
 }
 
 TEST(PidFileTest, AFileLeftByAnAgentThatDiedIsTakenOver) {
   const TemporaryDirectory directory;
-  const std::string path = directory.WriteFile("KVEAgent.pid", "99999999999\nstale text longer than ours\n");
+  const std::string path =
+      directory.WriteFile("KVEAgent.pid", "99999999999\nstale text longer than ours\n");
   const PidFile file(path);
   EXPECT_EQ(Content(path), std::to_string(getpid()) + "\n");
 }

@@ -7,7 +7,8 @@
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
 
-RequestServer::RequestServer(ComplianceService& service, std::function<void(const std::string&)> report)
+RequestServer::RequestServer(ComplianceService& service,
+                             std::function<void(const std::string&)> report)
     : service_(service), report_(std::move(report)) {}
 
 void RequestServer::ServeWaitingRequest() {

@@ -63,7 +63,8 @@ void RequestWatcher::Refresh() {
   try {
     CreateDirectoryTree(MakeFileLocation(directory_.c_str()));
   } catch (...) {
-    throw RequestWatcherError("cannot make the folder " + directory_ + ": " + DescribeCurrentException());
+    throw RequestWatcherError("cannot make the folder " + directory_ + ": " +
+                              DescribeCurrentException());
   }
   // A watch on a directory that is gone has ended by itself.
   if (watch_ >= 0) inotify_rm_watch(notifications_.Get(), watch_);

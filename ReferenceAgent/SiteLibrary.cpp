@@ -18,7 +18,8 @@ constexpr char kDocumentSuffix[] = ".xml";
 // messages as they are.
 bool IsDocumentName(const std::string& name) {
   const std::string suffix = kDocumentSuffix;
-  if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+  if (name.size() <= suffix.size() ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return false;
   }
   return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
@@ -47,7 +48,8 @@ std::vector<std::string> DocumentNames(const std::string& folder) {
 GatheredDocument ReadDocument(const std::string& folder, const std::string& name) {
   GatheredDocument document{name, std::nullopt, std::string()};
   try {
-    document.content = ParseComplianceDocument(ReadRegularFile(folder + "/" + name, kLargestDocument));
+    document.content =
+        ParseComplianceDocument(ReadRegularFile(folder + "/" + name, kLargestDocument));
   } catch (const FileReadError& error) {
     document.problem = error.what();
   } catch (const ComplianceDocumentError& error) {
@@ -66,7 +68,8 @@ std::vector<std::string> SiteLibrary::Gather(const std::vector<SiteSubscription>
   for (const SiteSubscription& site : sites) {
     std::vector<GatheredDocument>& documents = sites_[site.name] = GatherSite(site.name);
     for (const GatheredDocument& document : documents) {
-      if (!document.content) problems.push_back(site.name + "/" + document.name + ": " + document.problem);
+      if (!document.content)
+        problems.push_back(site.name + "/" + document.name + ": " + document.problem);
     }
   }
   return problems;
@@ -75,7 +78,8 @@ std::vector<std::string> SiteLibrary::Gather(const std::vector<SiteSubscription>
 std::vector<GatheredDocument> SiteLibrary::GatherSite(const std::string& site) const {
   const std::string folder = dataDirectory_ + "/" + site + "/" + kSiteComplianceFolderName;
   std::vector<GatheredDocument> documents;
-  for (const std::string& name : DocumentNames(folder)) documents.push_back(ReadDocument(folder, name));
+  for (const std::string& name : DocumentNames(folder))
+    documents.push_back(ReadDocument(folder, name));
   return documents;
 }
 

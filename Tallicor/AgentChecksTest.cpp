@@ -7,8 +7,8 @@
 
 #include "Platform/DictionaryGlue.h"
 #include "Platform/SystemPaths.h"
-#include "testing/NamedProcess.h"
 #include "testing/AgentSandbox.h"
+#include "testing/NamedProcess.h"
 
 namespace fs = std::filesystem;
 

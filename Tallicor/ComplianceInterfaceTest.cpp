@@ -11,10 +11,10 @@
 #include "TallicorLock.h"
 #include "TallicorRequestIO.h"
 #include "tallicor/compliance.h"
-#include "testing/NamedProcess.h"
-#include "testing/SleepRecorder.h"
 #include "testing/AgentSandbox.h"
 #include "testing/FileContents.h"
+#include "testing/NamedProcess.h"
+#include "testing/SleepRecorder.h"
 
 namespace fs = std::filesystem;
 
@@ -73,9 +73,9 @@ TEST_F(ComplianceInterfaceTest, OneRequestFromOpenToClose) {
   EXPECT_TRUE(iHaveResponse);
   EXPECT_EQ(COMPLIANCE_ResultCount(), 2);
   const char* texts[6] = {};
-  ASSERT_EQ(COMPLIANCE_IndexedValue(1, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4],
-                                    &texts[5]),
-            0);
+  ASSERT_EQ(
+      COMPLIANCE_IndexedValue(1, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]),
+      0);
   const std::vector<std::string> item1(texts, texts + 6);
   EXPECT_EQ(item1, (std::vector<std::string>{"d1", "r1", "t1", "e1", "desc1", "c1"}));
 
@@ -85,9 +85,9 @@ TEST_F(ComplianceInterfaceTest, OneRequestFromOpenToClose) {
   EXPECT_EQ(COMPLIANCE_Progress(nullptr, nullptr), 1);
   EXPECT_TRUE(sleeps_.Sleeps().empty());
   EXPECT_FALSE(fs::exists(kRequestFile));
-  ASSERT_EQ(COMPLIANCE_IndexedValue(1, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4],
-                                    &texts[5]),
-            0);
+  ASSERT_EQ(
+      COMPLIANCE_IndexedValue(1, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]),
+      0);
   EXPECT_EQ(texts[0], designator);
 
   // Out of range: refused, nothing written.

@@ -12,8 +12,12 @@
 namespace {
 
 TallicorDate FromTimeObject(const TimeObject& t) {
-  return TallicorDate{static_cast<uint32_t>(t.date.month), t.date.day,   t.date.year,
-                      t.time.hour,                         t.time.minute, t.time.second};
+  return TallicorDate{static_cast<uint32_t>(t.date.month),
+                      t.date.day,
+                      t.date.year,
+                      t.time.hour,
+                      t.time.minute,
+                      t.time.second};
 }
 
 bool CanShow(const TallicorDate& date) {
@@ -49,19 +53,20 @@ TallicorDate TallicorDateNow() {
   const time_t now = time(nullptr);
   tm utc{};
   gmtime_r(&now, &utc);
-  return TallicorDate{static_cast<uint32_t>(utc.tm_mon + 1),  static_cast<uint32_t>(utc.tm_mday),
+  return TallicorDate{static_cast<uint32_t>(utc.tm_mon + 1),     static_cast<uint32_t>(utc.tm_mday),
                       static_cast<uint32_t>(utc.tm_year + 1900), static_cast<uint32_t>(utc.tm_hour),
-                      static_cast<uint32_t>(utc.tm_min),      static_cast<uint32_t>(utc.tm_sec)};
+                      static_cast<uint32_t>(utc.tm_min),         static_cast<uint32_t>(utc.tm_sec)};
 }
 
 std::string TallicorDateString(const TallicorDate& date) {
   if (!CanShow(date)) return std::string();
   try {
     // The record is read as UTC; day and time go into 8-bit fields.
-    TimeObject t(DateRecord(static_cast<uint8_t>(date.day), static_cast<Month>(date.month), date.year),
-                 TimeOfDay(static_cast<uint8_t>(date.hour), static_cast<uint8_t>(date.minute),
-                           static_cast<uint8_t>(date.second)),
-                 TimeZone());
+    TimeObject t(
+        DateRecord(static_cast<uint8_t>(date.day), static_cast<Month>(date.month), date.year),
+        TimeOfDay(static_cast<uint8_t>(date.hour), static_cast<uint8_t>(date.minute),
+                  static_cast<uint8_t>(date.second)),
+        TimeZone());
     t.SetTimeZone(TimeZone::Local());
     return Render(t);
   } catch (const DebuggableException&) {

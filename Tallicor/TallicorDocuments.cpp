@@ -1,7 +1,7 @@
 #include "TallicorDocuments.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 

@@ -56,7 +56,8 @@ struct DocumentRoot {
 // else's file) is removed first and the document made afresh there, with
 // exclusive creation and kExchangeDocumentMode: nothing is ever written
 // through an inode that was there before. writeChildren writes the
-// root's children; the declaration and the root element come from here. Lines end in CR LF, one tab per level.
+// root's children; the declaration and the root element come from here. Lines end in CR LF, one tab
+// per level.
 //
 // When anything fails, an incomplete document is never moved into place: a
 // document that was completely written and closed gets one more try at the

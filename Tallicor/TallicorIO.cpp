@@ -68,7 +68,8 @@ int TallicorIO(const TallicorRequest& request, TallicorResponse& response) {
   bool readAttempted = false;
   while (elapsed < kBudgetMilliseconds) {
     // 1,000, 2,000, 4,000, then what is left of the budget: 3,000.
-    const uint32_t slice = step <= kBudgetMilliseconds - elapsed ? step : kBudgetMilliseconds - elapsed;
+    const uint32_t slice =
+        step <= kBudgetMilliseconds - elapsed ? step : kBudgetMilliseconds - elapsed;
     step *= 2;
     bool requestWaiting = true;
     if (!SleepAndLookForRequest(slice, requestWaiting)) return COMPLIANCE_EXCHANGE_FAILED;

@@ -10,9 +10,9 @@
 #include "AgentDouble.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
-#include "testing/SleepRecorder.h"
 #include "testing/AgentSandbox.h"
 #include "testing/FileContents.h"
+#include "testing/SleepRecorder.h"
 
 namespace fs = std::filesystem;
 
@@ -61,10 +61,11 @@ TEST_F(TallicorIOTest, RequestTakenWithinTheFirstSlice) {
 }
 
 TEST_F(TallicorIOTest, RequestTakenAfterTheSecondSlice) {
-  AgentDouble agent(sleeps_, [&](const TallicorRequest& request) -> std::optional<TallicorResponse> {
-    if (sleeps_.Sleeps().size() < 2) return std::nullopt;
-    return TallicorResponse(request.type);
-  });
+  AgentDouble agent(sleeps_,
+                    [&](const TallicorRequest& request) -> std::optional<TallicorResponse> {
+                      if (sleeps_.Sleeps().size() < 2) return std::nullopt;
+                      return TallicorResponse(request.type);
+                    });
   TallicorResponse response = Stale();
   EXPECT_EQ(TallicorIO(CreateComplianceRequestOpen("u", "d", 1), response), 0);
   EXPECT_EQ(sleeps_.Sleeps(), (Sleeps{1000, 2000}));

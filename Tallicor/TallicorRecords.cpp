@@ -20,7 +20,9 @@ TallicorRequest CreateComplianceRequestOpen(const char* url, const char* doc, un
   return TallicorRequest(Open, url, doc, flags);
 }
 
-TallicorRequest CreateComplianceRequestClose() { return TallicorRequest(Close, nullptr, nullptr, 0); }
+TallicorRequest CreateComplianceRequestClose() {
+  return TallicorRequest(Close, nullptr, nullptr, 0);
+}
 
 TallicorRequest CreateComplianceRequestProgress() {
   return TallicorRequest(Progress, nullptr, nullptr, 0);
@@ -64,9 +66,9 @@ unsigned int TallicorResponse::GetComplianceCount() const {
 
 TallicorResponseItemView TallicorResponse::operator[](unsigned int index) const {
   const TextStarts& starts = blocks_[index / kBlockItems][index % kBlockItems];
-  return {TextAt(starts[kDesignator]),     TextAt(starts[kResult]),
-          TextAt(starts[kResultType]),     TextAt(starts[kEvaluationTime]),
-          TextAt(starts[kDescription]),    TextAt(starts[kComment])};
+  return {TextAt(starts[kDesignator]),  TextAt(starts[kResult]),
+          TextAt(starts[kResultType]),  TextAt(starts[kEvaluationTime]),
+          TextAt(starts[kDescription]), TextAt(starts[kComment])};
 }
 
 void TallicorResponse::PushItem(const TextStarts& starts) {

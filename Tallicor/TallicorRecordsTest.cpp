@@ -21,7 +21,8 @@ TEST(TallicorRecordsTest, RequestsCopyTextsAndNullsBecomeEmpty) {
   url[0] = 'X';
   EXPECT_EQ(copy.url, "http://site");
 
-  for (const TallicorRequest& r : {CreateComplianceRequestClose(), CreateComplianceRequestProgress()}) {
+  for (const TallicorRequest& r :
+       {CreateComplianceRequestClose(), CreateComplianceRequestProgress()}) {
     EXPECT_EQ(r.url, "");
     EXPECT_EQ(r.document, "");
     EXPECT_EQ(r.flags, 0u);
@@ -123,7 +124,8 @@ TEST(TallicorRecordsTest, BuiltItemsTakeTheirTextsInPiecesAndTheLastOfARepeatedF
         {TallicorResponse::kResult, {"first"}},
         {TallicorResponse::kResult, {}}},
        "d|||||c"},
-      {"a zero byte ends a text", {{TallicorResponse::kDesignator, {"a", std::string(1, '\0'), "b"}}},
+      {"a zero byte ends a text",
+       {{TallicorResponse::kDesignator, {"a", std::string(1, '\0'), "b"}}},
        "a|||||"},
       {"nothing", {}, "|||||"},
   };

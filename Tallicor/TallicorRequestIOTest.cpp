@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "TallicorResponseIO.h"
-#include "testing/ScopedCreationMask.h"
-#include "testing/SleepRecorder.h"
 #include "testing/AgentSandbox.h"
 #include "testing/FileContents.h"
+#include "testing/ScopedCreationMask.h"
+#include "testing/SleepRecorder.h"
 
 namespace fs = std::filesystem;
 
@@ -114,17 +114,15 @@ TEST_F(TallicorRequestIOTest, ReadsWhatTheChildrenSay) {
       {"<RequestType>Open</RequestType><RequestFlags>4294967297</RequestFlags>", Open, "", "",
        4294967295u},
       // A minus sign negates in 32 bits; a magnitude beyond them is out of range.
-      {"<RequestType>Open</RequestType><RequestFlags>-2</RequestFlags>", Open, "", "",
-       4294967294u},
-      {"<RequestType>Open</RequestType><RequestFlags>-4294967295</RequestFlags>", Open, "", "",
-       1},
+      {"<RequestType>Open</RequestType><RequestFlags>-2</RequestFlags>", Open, "", "", 4294967294u},
+      {"<RequestType>Open</RequestType><RequestFlags>-4294967295</RequestFlags>", Open, "", "", 1},
       {"<RequestType>Open</RequestType><RequestFlags> -0</RequestFlags>", Open, "", "", 0},
       {"<RequestType>Open</RequestType><RequestFlags>-4294967296</RequestFlags>", Open, "", "",
        4294967295u},
       {"<RequestType>Open</RequestType><RequestFlags>-18446744073709551615</RequestFlags>", Open,
        "", "", 4294967295u},
-      {"<RequestType>Open</RequestType><RequestFlags>99999999999999999999</RequestFlags>", Open,
-       "", "", 4294967295u},
+      {"<RequestType>Open</RequestType><RequestFlags>99999999999999999999</RequestFlags>", Open, "",
+       "", 4294967295u},
       {"<RequestType>Open</RequestType><RequestFlags>-x</RequestFlags>", Open, "", "", 0},
   };
   for (const auto& c : cases) {

@@ -53,7 +53,8 @@ void WriteItem(XMLWriterPL& writer, const TallicorResponseItemView& item) {
 
 void WriteResponseChildren(XMLWriterPL& writer, const TallicorResponse& response) {
   const char* const typeText = TallicorTypeText(response.type);
-  WriteTextElement(writer, xTagTallicorResponseType, ConstData(typeText != nullptr ? typeText : ""));
+  WriteTextElement(writer, xTagTallicorResponseType,
+                   ConstData(typeText != nullptr ? typeText : ""));
   if (response.type == Progress) {
     WriteTextElement(writer, xTagTallicorResponseProgressState,
                      FormatToStringPL(static_cast<int>(response.progressState)));

@@ -44,7 +44,10 @@ TallicorResponse ProgressWithTwoItems() {
   response.progressState = 3;
   response.progressError = -5;
   response.progressPercent = 40;
-  response.Add("CIS&1", "<Pass>", "bool", "\xB5" "12", "caf\xC3\xA9", "");
+  response.Add("CIS&1", "<Pass>", "bool",
+               "\xB5"
+               "12",
+               "caf\xC3\xA9", "");
   response.Add(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   return response;
 }
@@ -105,7 +108,10 @@ TEST_F(TallicorResponseIOTest, ReadsBackWhatWasWritten) {
   EXPECT_EQ(progress.type, Progress);
   ExpectProgress(progress, 3, -5, 40);
   ASSERT_EQ(progress.GetComplianceCount(), 2u);
-  ExpectItem(progress[0], {"CIS&1", "<Pass>", "bool", "\xB5" "12", "caf\xC3\xA9", ""});
+  ExpectItem(progress[0], {"CIS&1", "<Pass>", "bool",
+                           "\xB5"
+                           "12",
+                           "caf\xC3\xA9", ""});
   ExpectItem(progress[1], {"", "", "", "", "", ""});
 
   // Items travel with every type; the progress fields only with Progress.
@@ -186,18 +192,26 @@ TEST_F(TallicorResponseIOTest, ReadsMalformedNestingAsTheTreeHasIt) {
        "<ResponseItem><Designator>a<b>x</b>c</Designator><Result><Result>in</Result></Result>"
        "<Comment>first</Comment><Comment/><x><Description>deep</Description></x>"
        "</ResponseItem></R>",
-       Close, 42, {{"ac", "", "", "", "", ""}}},
+       Close,
+       42,
+       {{"ac", "", "", "", "", ""}}},
       {"<R><Other><ResponseType>Open</ResponseType><ResponseItem/></Other>"
        "<ResponseType>Close</ResponseType></R>",
-       Close, 0, {}},
+       Close,
+       0,
+       {}},
       // A zero byte ends an item's text, as the records take C strings.
       {"<R><ResponseType>Open</ResponseType>"
        "<ResponseItem><Designator>a&#x0;b</Designator></ResponseItem></R>",
-       Open, 0, {{"a", "", "", "", "", ""}}},
+       Open,
+       0,
+       {{"a", "", "", "", "", ""}}},
       // Only the last top-level element counts.
       {"<R><ResponseType>Open</ResponseType><ResponseItem/><ResponseProgressPercent>7"
        "</ResponseProgressPercent></R>\r\n<R><ResponseType>Close</ResponseType></R>",
-       Close, 0, {}},
+       Close,
+       0,
+       {}},
       {"<Other/><R><ResponseType>Open</ResponseType></R>", Open, 0, {}},
       // Stray end tags: one before the root is ignored, one inside closes the root.
       {"</x><R><ResponseType>Open</ResponseType></x></R>", Open, 0, {}},

@@ -14,8 +14,9 @@ struct Parsed {
 
 Parsed Parse(const std::string& text) {
   bool valid = true;
-  const WinVersion v = ValidWinVersionFromString(
-      reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()), valid);
+  const WinVersion v =
+      ValidWinVersionFromString(reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<unsigned>(text.size()), valid);
   return {valid, v.AsString(), v.count};
 }
 
@@ -60,9 +61,11 @@ TEST(WinVersionTest, OrderingLooksAtTheCommonPrefixOnly) {
     bool passes;  // !(minimum > installed)
     bool equal;
   } cases[] = {
-      {"8.2.377.0", true, true},  {"8.2.376.9999", false, false}, {"8.3", true, false},
-      {"8.2", true, true},        {"8", true, true},              {"10.0.0.0", true, false},
-      {"9", true, false},         {"7.9.9.9", false, false},      {"8.2.378", true, false},
+      {"8.2.377.0", true, true}, {"8.2.376.9999", false, false},
+      {"8.3", true, false},      {"8.2", true, true},
+      {"8", true, true},         {"10.0.0.0", true, false},
+      {"9", true, false},        {"7.9.9.9", false, false},
+      {"8.2.378", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.installed);

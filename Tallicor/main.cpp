@@ -39,12 +39,14 @@ void PrintUsageMessage() {
   std::printf("    %s -c http://kve.example.com:52311/cgi-bin/gather.cgi?id=1 ComplianceDoc.xml\n",
               kProgramName);
   std::printf("  note:\n");
-  std::printf("    in this example <doc> would be in the __KVEData\\actionsite\\__Compliance folder.\n");
+  std::printf(
+      "    in this example <doc> would be in the __KVEData\\actionsite\\__Compliance folder.\n");
   std::printf("    flags = a number from 0 to 15 (the sum of the following values).\n");
   std::printf("          = 1 - COMPLIANCE_FLAG_GATHER         - gather all sites.\n");
   std::printf("          = 2 - COMPLIANCE_FLAG_EVALUATE_ALL   - evaluate all tessels.\n");
   std::printf("          = 4 - COMPLIANCE_FLAG_IDLE_CPU_USAGE - use IDLE cpu resource level.\n");
-  std::printf("          = 8 - COMPLIANCE_FLAG_ACTIONHINT     - treat <doc> arg as action id hint.\n");
+  std::printf(
+      "          = 8 - COMPLIANCE_FLAG_ACTIONHINT     - treat <doc> arg as action id hint.\n");
 }
 
 // The flags word read as atoi reads it (leading blanks, an optional sign,
@@ -63,7 +65,10 @@ void PrintItem(const char* designator, const char* result, const char* resultTyp
   std::printf("        Result: %s\n", result);
   std::printf("   Result Type: %s\n", resultType);
   // The micro sign is the single Latin-1 byte, as the agent's callers expect.
-  std::printf("Eval Time (\xB5" "s): %s\n", evaluationTime);
+  std::printf(
+      "Eval Time (\xB5"
+      "s): %s\n",
+      evaluationTime);
   std::printf("          Desc: %s\n", description);
   std::printf("       Comment: %s\n", comment);
   std::printf("\n");

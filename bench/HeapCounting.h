@@ -127,9 +127,7 @@ void* operator new[](size_t size, std::align_val_t alignment) {
 void operator delete(void* block, std::align_val_t) noexcept { heap::CountedFree(block); }
 void operator delete[](void* block, std::align_val_t) noexcept { heap::CountedFree(block); }
 void operator delete(void* block, size_t, std::align_val_t) noexcept { heap::CountedFree(block); }
-void operator delete[](void* block, size_t, std::align_val_t) noexcept {
-  heap::CountedFree(block);
-}
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { heap::CountedFree(block); }
 void operator delete(void* block) noexcept { heap::CountedFree(block); }
 void operator delete[](void* block) noexcept { heap::CountedFree(block); }
 void operator delete(void* block, size_t) noexcept { heap::CountedFree(block); }

@@ -87,18 +87,20 @@ void Run(benchmark::State& state, Parse parse, CountedParse countedParse) {
 
 template <bool kWarm>
 void BM_Tree_Ours(benchmark::State& state) {
-  Run<kWarm>(state, [&] { ParseTree(state); }, [&] { ParseTree(state); });
+  Run<kWarm>(
+      state, [&] { ParseTree(state); }, [&] { ParseTree(state); });
 }
 
 template <bool kWarm>
 void BM_Expat(benchmark::State& state) {
-  Run<kWarm>(state, [&] { ParseExpat(state, nullptr); },
-      [&] { ParseExpat(state, &kCountedExpatMemory); });
+  Run<kWarm>(
+      state, [&] { ParseExpat(state, nullptr); }, [&] { ParseExpat(state, &kCountedExpatMemory); });
 }
 
 template <bool kWarm>
 void BM_DOM_Pugixml(benchmark::State& state) {
-  Run<kWarm>(state, [&] { ParsePugi(state); }, [&] { ParsePugi(state); });
+  Run<kWarm>(
+      state, [&] { ParsePugi(state); }, [&] { ParsePugi(state); });
 }
 
 template <bool kWarm>
@@ -145,7 +147,8 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("\nprocess peak RSS: %.1f MB (the document: %.1f MB)\n",
-              static_cast<double>(usage.ru_maxrss) / 1e3, static_cast<double>(DocumentSize()) / 1e6);
+              static_cast<double>(usage.ru_maxrss) / 1e3,
+              static_cast<double>(DocumentSize()) / 1e6);
   benchmark::Shutdown();
   return 0;
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/ProgramRun.h"
 #include "testing/AgentSandbox.h"
+#include "testing/ProgramRun.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace {
@@ -50,7 +50,8 @@ const std::vector<Example>& Examples() {
   return examples;
 }
 
-ProgramOutput RunExample(const Example& example, const std::string& url, const std::string& document) {
+ProgramOutput RunExample(const Example& example, const std::string& url,
+                         const std::string& document) {
   std::vector<std::string> words = example.command;
   words.push_back(url);
   words.push_back(document);
@@ -64,8 +65,9 @@ std::vector<std::string> ResultLines(const std::string& out) {
   std::string line;
   while (std::getline(in, line)) {
     const std::string progress = "% done";
-    const bool isProgress = line.size() > progress.size() &&
-                            line.compare(line.size() - progress.size(), progress.size(), progress) == 0;
+    const bool isProgress =
+        line.size() > progress.size() &&
+        line.compare(line.size() - progress.size(), progress.size(), progress) == 0;
     if (!isProgress) lines.push_back(line);
   }
   return lines;
@@ -78,15 +80,21 @@ std::string DocumentAbout(const std::string& path) {
          "<ComplianceDocument Version=\"1.0\">\n"
          "\t<Item Designator=\"EX-1\">\n"
          "\t\t<Description>The marker is there</Description>\n"
-         "\t\t<FileExists Path=\"" + path + "\"/>\n"
+         "\t\t<FileExists Path=\"" +
+         path +
+         "\"/>\n"
          "\t</Item>\n"
          "\t<Item Designator=\"EX-2\">\n"
          "\t\t<Description>The marker is gone</Description>\n"
-         "\t\t<FileAbsent Path=\"" + path + "\"/>\n"
+         "\t\t<FileAbsent Path=\"" +
+         path +
+         "\"/>\n"
          "\t</Item>\n"
          "\t<Item Designator=\"EX-3\">\n"
          "\t\t<Description>Only its owner reads the marker</Description>\n"
-         "\t\t<FileModeAtMost Path=\"" + path + "\" Mode=\"0600\"/>\n"
+         "\t\t<FileModeAtMost Path=\"" +
+         path +
+         "\" Mode=\"0600\"/>\n"
          "\t</Item>\n"
          "</ComplianceDocument>\n";
 }
@@ -111,11 +119,12 @@ TEST_F(ComplianceExamplesTest, PrintEveryResultItemAndClose) {
     const ProgramOutput output = RunExample(example, kSiteURL, kDocument);
     EXPECT_EQ(output.exitStatus, 0) << output.err;
     EXPECT_THAT(output.err, IsEmpty());
-    EXPECT_THAT(ResultLines(output.out),
-                ElementsAre("EX-1 Pass: The marker is there (" + marker_ + " exists (a regular file))",
-                            "EX-2 Fail: The marker is gone (" + marker_ + " exists (a regular file))",
-                            "EX-3 Fail: Only its owner reads the marker (" + marker_ +
-                                " has mode 0640: 0040 is beyond 0600)"));
+    EXPECT_THAT(
+        ResultLines(output.out),
+        ElementsAre("EX-1 Pass: The marker is there (" + marker_ + " exists (a regular file))",
+                    "EX-2 Fail: The marker is gone (" + marker_ + " exists (a regular file))",
+                    "EX-3 Fail: Only its owner reads the marker (" + marker_ +
+                        " has mode 0640: 0040 is beyond 0600)"));
   }
 }
 
@@ -129,7 +138,8 @@ TEST_F(ComplianceExamplesTest, ReportWhatTheAgentAndTheInterfaceRefuse) {
     std::string message;
   };
   const Case cases[] = {
-      {"unknown site", "http://elsewhere.example.com/gather", kDocument, "the agent reports error -40\n"},
+      {"unknown site", "http://elsewhere.example.com/gather", kDocument,
+       "the agent reports error -40\n"},
       {"missing document", kSiteURL, "Missing.xml", "the agent reports error -41\n"},
   };
   for (const Example& example : Examples()) {

@@ -33,7 +33,8 @@ struct CheckIsUsable {
            parts.find("/./") == std::string::npos && parts.find("/../") == std::string::npos;
   }
   bool operator()(const ProcessRunsCheck& check) const {
-    return !check.name.empty() && check.name.size() <= 15 && check.name.find('/') == std::string::npos;
+    return !check.name.empty() && check.name.size() <= 15 &&
+           check.name.find('/') == std::string::npos;
   }
   bool operator()(const PackageInstalledCheck& check) const {
     return check.name.size() >= 2 && check.name[0] != '-' && !HasZeroByte(check.name);

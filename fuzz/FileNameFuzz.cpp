@@ -35,8 +35,8 @@ std::optional<FileName> MakeName(uint8_t how, const uint8_t* text, size_t length
       if (!units.empty()) std::memcpy(&units[0], text, units.size() * sizeof(char16_t));
       name.Set(MakeCFString(units.data(), units.size()).Get());
     } else {
-      static constexpr StringEncoding kEncodings[] = {
-          StringEncoding::kUTF8, StringEncoding::kASCII, StringEncoding::kISOLatin1};
+      static constexpr StringEncoding kEncodings[] = {StringEncoding::kUTF8, StringEncoding::kASCII,
+                                                      StringEncoding::kISOLatin1};
       name.Set(ConstData(text, static_cast<uint32_t>(length)), kEncodings[how % 4]);
     }
   } catch (const IllegalFileName&) {

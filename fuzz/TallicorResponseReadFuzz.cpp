@@ -27,9 +27,9 @@ bool SameResponse(const TallicorResponse& a, const TallicorResponse& b) {
     if (!SameItem(a[i], b[i])) return false;
   }
   // Only a progress response carries these through the document.
-  return a.type != Progress || (a.progressState == b.progressState &&
-                                a.progressError == b.progressError &&
-                                a.progressPercent == b.progressPercent);
+  return a.type != Progress ||
+         (a.progressState == b.progressState && a.progressError == b.progressError &&
+          a.progressPercent == b.progressPercent);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ WinVersion CheckedParse(const uint8_t* text, size_t length) {
   if (!SameParts(version, WinVersionFromString(ConstData(text, static_cast<uint32_t>(length))))) {
     std::abort();
   }
-  if (NullOrWinVersionFromString(ConstData(text, static_cast<uint32_t>(length))).IsNull() == valid) {
+  if (NullOrWinVersionFromString(ConstData(text, static_cast<uint32_t>(length))).IsNull() ==
+      valid) {
     std::abort();
   }
   if (!valid) {
@@ -41,8 +42,9 @@ WinVersion CheckedParse(const uint8_t* text, size_t length) {
   }
   const std::string shown = version.AsString();
   bool again = false;
-  const WinVersion reread = ValidWinVersionFromString(
-      reinterpret_cast<const unsigned char*>(shown.data()), static_cast<unsigned>(shown.size()), again);
+  const WinVersion reread =
+      ValidWinVersionFromString(reinterpret_cast<const unsigned char*>(shown.data()),
+                                static_cast<unsigned>(shown.size()), again);
   if (!again || !SameParts(reread, version)) std::abort();
   return version;
 }

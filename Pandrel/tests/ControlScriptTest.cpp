@@ -42,7 +42,8 @@ struct ScriptRun {
 };
 
 ScriptRun RunScript(const std::vector<std::string>& arguments) {
-  const std::string errorsPath = fs::temp_directory_path() / ("pandrel-script-" + std::to_string(getpid()));
+  const std::string errorsPath =
+      fs::temp_directory_path() / ("pandrel-script-" + std::to_string(getpid()));
   std::vector<std::string> words{Script()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -149,9 +150,8 @@ TEST_F(ControlScriptTest, ButtonsDriveTheAgentThroughTheScript) {
   EXPECT_NE(restarted.processID, started.processID);
 
   QTest::mouseClick(window->kveStopButton(), Qt::LeftButton);
-  EXPECT_EQ(WhatWindowShows(*window),
-            (Shown{"Not running", QString::fromUtf8(kAgentBundlePath), "9.4.1021.0", "N/A",
-                   "Start Agent", true, false}));
+  EXPECT_EQ(WhatWindowShows(*window), (Shown{"Not running", QString::fromUtf8(kAgentBundlePath),
+                                             "9.4.1021.0", "N/A", "Start Agent", true, false}));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ QtMessageHandler gDefaultMessageHandler = nullptr;
 
 // The offscreen platform warns each time a window is shown that it cannot
 // pass size hints on; that says nothing about the panel.
-void DropOffscreenChatter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void DropOffscreenChatter(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
   if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
   gDefaultMessageHandler(type, context, message);
 }

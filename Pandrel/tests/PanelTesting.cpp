@@ -47,16 +47,14 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
 }
 
 Shown WhatWindowShows(const KVEAgentDelegate& window) {
-  return {window.kveAgentStatusText()->text(),
-          window.kveInstalledLocationText()->text(),
-          window.kveVersionText()->text(),
-          window.kvePIDText()->text(),
-          window.kveStopButton()->text(),
-          window.kveStopButton()->isEnabled(),
+  return {window.kveAgentStatusText()->text(),   window.kveInstalledLocationText()->text(),
+          window.kveVersionText()->text(),       window.kvePIDText()->text(),
+          window.kveStopButton()->text(),        window.kveStopButton()->isEnabled(),
           window.kveRestartButton()->isEnabled()};
 }
 
-std::unique_ptr<KVEAgentDelegate> OpenWindow(PrivilegedRunner& runner, const std::string& scriptPath) {
+std::unique_ptr<KVEAgentDelegate> OpenWindow(PrivilegedRunner& runner,
+                                             const std::string& scriptPath) {
   auto window = std::make_unique<KVEAgentDelegate>(runner, scriptPath);
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;

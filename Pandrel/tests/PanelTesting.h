@@ -80,7 +80,8 @@ inline const std::string kRecordedControlScriptPath = "/opt/pandrel/libexec/pand
 
 // The window as the panel opens it, shown on the (offscreen) screen; null
 // when it could not be shown.
-std::unique_ptr<KVEAgentDelegate> OpenWindow(PrivilegedRunner& runner, const std::string& scriptPath);
+std::unique_ptr<KVEAgentDelegate> OpenWindow(PrivilegedRunner& runner,
+                                             const std::string& scriptPath);
 
 // Tests of the window: the agent's installation is the test's to make, no
 // agent process runs unless the test starts one, and the runner records.
@@ -89,7 +90,8 @@ class PanelTest : public ::testing::Test {
   void SetUp() override;
 
   // Opens the window with the recording runner watching it.
-  std::unique_ptr<KVEAgentDelegate> Open(const std::string& scriptPath = kRecordedControlScriptPath);
+  std::unique_ptr<KVEAgentDelegate> Open(
+      const std::string& scriptPath = kRecordedControlScriptPath);
   // An install location with a version file holding version.
   void InstallAgent(const std::string& version);
 

@@ -54,7 +54,8 @@ std::vector<std::pair<std::string, QString>> VisibleTexts(KVEAgentDelegate& wind
   add(&window, window.windowTitle());
   for (const QDialog* dialog : window.findChildren<QDialog*>()) add(dialog, dialog->windowTitle());
   for (const QLabel* label : window.findChildren<QLabel*>()) add(label, label->text());
-  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) add(button, button->text());
+  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+    add(button, button->text());
   for (const QMenu* menu : window.findChildren<QMenu*>()) add(menu, menu->title());
   for (const QAction* action : window.findChildren<QAction*>()) add(action, action->text());
   return texts;

@@ -1,9 +1,9 @@
 // The real Tallicor against the reference agent, both run whole in this
 // build's sandbox, in real time: every request takes the tool at least three
 // exchanges of a second each.
+#include <dirent.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sched.h>
 
 #include <atomic>
@@ -60,9 +60,11 @@ Printed Parse(const std::string& out) {
   while (std::getline(lines, line)) {
     int number = 0;
     char end = 0;
-    if (std::sscanf(line.c_str(), "COMPLIANCE_Progress %d%% completed%c", &number, &end) == 2 && end == '.') {
+    if (std::sscanf(line.c_str(), "COMPLIANCE_Progress %d%% completed%c", &number, &end) == 2 &&
+        end == '.') {
       printed.percents.push_back(number);
-    } else if (std::sscanf(line.c_str(), "COMPLIANCE_ResultCount is %d%c", &number, &end) == 2 && end == '.') {
+    } else if (std::sscanf(line.c_str(), "COMPLIANCE_ResultCount is %d%c", &number, &end) == 2 &&
+               end == '.') {
       printed.count = number;
     } else if (PrintedItem item; TakeValue(line, "    Designator: ", item.designator)) {
       // The five lines after the designator, then the empty one.
@@ -96,17 +98,20 @@ ProgramOutput RunTallicor(const std::string& document, unsigned int flags = 0) {
 }
 
 std::string Document(const std::string& items) {
-  return "<?xml version=\"1.0\"?>\n<ComplianceDocument Version=\"1.0\">\n" + items + "</ComplianceDocument>\n";
+  return "<?xml version=\"1.0\"?>\n<ComplianceDocument Version=\"1.0\">\n" + items +
+         "</ComplianceDocument>\n";
 }
 
-std::string Item(const std::string& designator, const std::string& description, const std::string& check) {
+std::string Item(const std::string& designator, const std::string& description,
+                 const std::string& check) {
   return "\t<Item Designator=\"" + designator + "\">\n\t\t<Description>" + description +
          "</Description>\n\t\t" + check + "\n\t</Item>\n";
 }
 
 std::set<std::string> Names(const fs::path& directory) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -118,7 +123,8 @@ bool HasIdleThread(pid_t pid) {
   bool idle = false;
   while (const dirent* entry = readdir(directory)) {
     std::ifstream stat(tasks + "/" + entry->d_name + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
     if (text.empty()) continue;
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::string field;
@@ -162,15 +168,16 @@ class AgentEndToEndTest : public ::testing::Test {
     std::ofstream(kPresent) << "PermitRootLogin no\n";
     installation_.WriteDocument(
         "ComplianceDoc.xml",
-        Document(Item("T-1", "The fixture is there", "<FileExists Path=\"" + kPresent + "\"/>") +
-                 Item("T-2", "The fixture is gone", "<FileAbsent Path=\"" + kPresent + "\"/>") +
-                 Item("T-3", "This is Linux", "<KernelValue Key=\"kernel/ostype\" Value=\"Linux\"/>") +
-                 Item("T-4", "A file that is missing says no", "<FileContains Path=\"" + kMissing +
-                                                                  "\" Pattern=\"^PermitRootLogin no\"/>")));
-    installation_.WriteDocument("Other.xml",
-                                Document(Item("O-1", "The root exists", "<FileExists Path=\"/\"/>") +
-                                         Item("T-3", "The kernel has a type",
-                                              "<KernelValue Key=\"kernel/ostype\" Value=\"Linux\"/>")));
+        Document(
+            Item("T-1", "The fixture is there", "<FileExists Path=\"" + kPresent + "\"/>") +
+            Item("T-2", "The fixture is gone", "<FileAbsent Path=\"" + kPresent + "\"/>") +
+            Item("T-3", "This is Linux", "<KernelValue Key=\"kernel/ostype\" Value=\"Linux\"/>") +
+            Item("T-4", "A file that is missing says no",
+                 "<FileContains Path=\"" + kMissing + "\" Pattern=\"^PermitRootLogin no\"/>")));
+    installation_.WriteDocument(
+        "Other.xml", Document(Item("O-1", "The root exists", "<FileExists Path=\"/\"/>") +
+                              Item("T-3", "The kernel has a type",
+                                   "<KernelValue Key=\"kernel/ostype\" Value=\"Linux\"/>")));
   }
   ~AgentEndToEndTest() override { fs::remove_all(fs::path(kPresent).parent_path()); }
 
@@ -216,7 +223,8 @@ TEST_F(AgentEndToEndTest, NormalRequestReportsRealProgressAndEveryResult) {
     EXPECT_EQ(item.description, expected[i].description);
     EXPECT_EQ(item.comment, expected[i].comment);
     EXPECT_FALSE(item.evaluationTime.empty());
-    EXPECT_EQ(item.evaluationTime.find_first_not_of("0123456789"), std::string::npos) << item.evaluationTime;
+    EXPECT_EQ(item.evaluationTime.find_first_not_of("0123456789"), std::string::npos)
+        << item.evaluationTime;
   }
   EXPECT_EQ(Names(kAgentRequestDirectoryPath), std::set<std::string>{"lockfile"});
   EXPECT_EQ(Names(kAgentResponseDirectoryPath), std::set<std::string>{"response.xml"});
@@ -242,7 +250,8 @@ TEST_F(AgentEndToEndTest, EveryFlagDoesWhatItSays) {
 
   // 1: documents changed on disk count only once gathered again; and
   // without 4 nothing runs at idle priority.
-  installation_.WriteDocument("Other.xml", Document(Item("N-1", "New", "<FileExists Path=\"/\"/>")));
+  installation_.WriteDocument("Other.xml",
+                              Document(Item("N-1", "New", "<FileExists Path=\"/\"/>")));
   const WatchedRun plain = RunWatchingForIdleThreads(agent.Pid(), "Other.xml", 0);
   EXPECT_THAT(plain.printed.Designators(), ElementsAre("O-1", "T-3"));
   EXPECT_FALSE(plain.idleSeen);
@@ -261,7 +270,8 @@ TEST_F(AgentEndToEndTest, RequestsThatCannotBeServedAreToldAndTheAgentGoesOn) {
     std::vector<std::string> arguments;
     std::string out;
   } cases[] = {
-      {nullptr, {"-c", "http://kve.example.com:52311/cgi-bin/gather.cgi?id=2", "ComplianceDoc.xml"},
+      {nullptr,
+       {"-c", "http://kve.example.com:52311/cgi-bin/gather.cgi?id=2", "ComplianceDoc.xml"},
        "COMPLIANCE_Progress returned error -40.\n"},
       {nullptr, {"-d"}, "COMPLIANCE_Progress returned error -40.\n"},
       {nullptr, {"-c", kSiteURL, "Missing.xml"}, "COMPLIANCE_Progress returned error -41.\n"},
@@ -279,7 +289,8 @@ TEST_F(AgentEndToEndTest, RequestsThatCannotBeServedAreToldAndTheAgentGoesOn) {
   EXPECT_EQ(Parse(RunTallicor("ComplianceDoc.xml").out).count, 4) << "the agent serves on";
   const ProgramOutput end = agent.Stop();
   EXPECT_EQ(end.exitStatus, 0);
-  EXPECT_EQ(end.err, "KVEAgent: actionsite/Broken.xml: the document ends inside <ComplianceDocument>\n");
+  EXPECT_EQ(end.err,
+            "KVEAgent: actionsite/Broken.xml: the document ends inside <ComplianceDocument>\n");
 }
 
 // Two tools compete for twenty requests: each one the lock refuses tries
@@ -300,7 +311,8 @@ TEST_F(AgentEndToEndTest, TwentyRequestsInARowFromTwoCompetingProcessesAllComeBa
         continue;
       }
       const std::lock_guard<std::mutex> lock(mutex);
-      if (printed.count == 4 && printed.items.size() == 4 && printed.otherLines.empty() && run.exitStatus == 0) {
+      if (printed.count == 4 && printed.items.size() == 4 && printed.otherLines.empty() &&
+          run.exitStatus == 0) {
         ++served;
       } else {
         unexpected.push_back(run.out);

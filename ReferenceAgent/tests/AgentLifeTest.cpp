@@ -15,10 +15,10 @@
 
 #include "ComplianceService.h"
 #include "Platform/SystemPaths.h"
-#include "testing/AgentSandbox.h"
 #include "TallicorDocuments.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
+#include "testing/AgentSandbox.h"
 
 namespace fs = std::filesystem;
 
@@ -80,12 +80,15 @@ class AgentLifeTest : public ::testing::Test {
 
 TEST_F(AgentLifeTest, EveryCutShortRequestIsRemovedAndAnsweredAsUnreadable) {
   // Written out before the agent starts: a running agent would take it.
-  const std::string whole = RequestText(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0));
+  const std::string whole =
+      RequestText(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0));
   RunningAgent agent;
   ASSERT_TRUE(agent.Ready());
   std::vector<std::string> requests;
-  for (size_t length = 0; length < whole.size(); ++length) requests.push_back(whole.substr(0, length));
-  requests.push_back("<KVETallicorResponse><ResponseType>Progress</ResponseType></KVETallicorResponse>");
+  for (size_t length = 0; length < whole.size(); ++length)
+    requests.push_back(whole.substr(0, length));
+  requests.push_back(
+      "<KVETallicorResponse><ResponseType>Progress</ResponseType></KVETallicorResponse>");
   requests.push_back(std::string("\0\xFF<<<&&&", 8));
   for (const std::string& request : requests) {
     SCOPED_TRACE(::testing::PrintToString(request));
@@ -127,7 +130,8 @@ TEST_F(AgentLifeTest, NothingItMakesIsOpenToOthersWhateverTheMaskOfWhoStartedIt)
     made.emplace_back(path, fs::symlink_status(path).permissions());
   };
   note(kAgentPidFilePath);
-  for (const auto& entry : fs::recursive_directory_iterator(kAgentSupportDirectoryPath)) note(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(kAgentSupportDirectoryPath))
+    note(entry.path());
   EXPECT_EQ(RunProgram({CONTROL_SCRIPT_PATH, "-stop"}).exitStatus, 0);
   EXPECT_GE(made.size(), 5u);  // the directories, the response and the pid file at least
   for (const auto& [path, mode] : made) {
@@ -143,15 +147,17 @@ TEST_F(AgentLifeTest, APipeWhereACheckReadsIsAnErrorAndTheAgentGoesOn) {
   const fs::path pipe = fs::path(kSystemRootPrefix) / "agent-fixture-pipe";
   fs::remove(pipe);
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  installation_.WriteDocument("Pipe.xml", "<ComplianceDocument><Item Designator=\"P-1\"><Description>pipe"
-                                          "</Description><FileContains Path=\"" + pipe.string() +
-                                              "\" Pattern=\"x\"/></Item></ComplianceDocument>");
+  installation_.WriteDocument("Pipe.xml",
+                              "<ComplianceDocument><Item Designator=\"P-1\"><Description>pipe"
+                              "</Description><FileContains Path=\"" +
+                                  pipe.string() + "\" Pattern=\"x\"/></Item></ComplianceDocument>");
   RunningAgent agent;
   ASSERT_TRUE(agent.Ready());
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "Pipe.xml", 0)).type, Open);
   TallicorResponse progress = Exchange(CreateComplianceRequestProgress());
-  while (progress.progressState == 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+  while (progress.progressState == 3 &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
     progress = Exchange(CreateComplianceRequestProgress());
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
@@ -209,7 +215,8 @@ TEST_F(AgentLifeTest, ASecondAgentRefusesToStart) {
   ASSERT_TRUE(agent.Ready());
   const ProgramOutput second = RunProgram({kAgentBinaryPath});
   EXPECT_EQ(second.exitStatus, 1);
-  EXPECT_EQ(second.err, "KVEAgent: an agent runs already (process " + std::to_string(agent.Pid()) + ")\n");
+  EXPECT_EQ(second.err,
+            "KVEAgent: an agent runs already (process " + std::to_string(agent.Pid()) + ")\n");
   const ProgramOutput daemon = RunProgram({kAgentBinaryPath, "--daemon"});
   EXPECT_EQ(daemon.exitStatus, 1);
   EXPECT_THAT(daemon.err, HasSubstr("an agent runs already"));

@@ -40,8 +40,8 @@ TEST(CommandLineTest, MalformedCommandLinesPrintTheUsageText) {
       {"-x", "http://site", "Doc.xml"},
       {"-c", "http://site", "Doc.xml", "16"},
       {"-c", "http://site", "Doc.xml", "-1"},
-      {"-c", "http://site", "Doc.xml", "4294967296"},   // wraps to 0 as an int
-      {"-c", "http://site", "Doc.xml", "4294967311"},   // wraps to 15 as an int
+      {"-c", "http://site", "Doc.xml", "4294967296"},  // wraps to 0 as an int
+      {"-c", "http://site", "Doc.xml", "4294967311"},  // wraps to 15 as an int
       {"-c", "http://site", "Doc.xml", "99999999999999999999999"},
       {"-c", "http://site", "Doc.xml", " -4294967295"},
   };

@@ -15,8 +15,8 @@ static void PrintItems(int count) {
     const char* texts[6] = {"-", "-", "-", "-", "-", "-"};
     const int status = COMPLIANCE_IndexedValue((unsigned)i, &texts[0], &texts[1], &texts[2],
                                                &texts[3], &texts[4], &texts[5]);
-    printf("item %d: %d [%s|%s|%s|%s|%s|%s]\n", i, status, texts[0], texts[1], texts[2],
-           texts[3], texts[4], texts[5]);
+    printf("item %d: %d [%s|%s|%s|%s|%s|%s]\n", i, status, texts[0], texts[1], texts[2], texts[3],
+           texts[4], texts[5]);
   }
 }
 
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   if (argc != 4) return 2;
   int percent = 0;
   int error = 0;
-  printf("before open: %d %d %d\n", COMPLIANCE_Progress(&percent, &error),
-         COMPLIANCE_ResultCount(), COMPLIANCE_Close());
+  printf("before open: %d %d %d\n", COMPLIANCE_Progress(&percent, &error), COMPLIANCE_ResultCount(),
+         COMPLIANCE_Close());
 
   const int opened = COMPLIANCE_Open(argv[1], argv[2], (unsigned)atoi(argv[3]));
   printf("open: %d\n", opened);

@@ -29,7 +29,7 @@ ProgramOutput RunTallicor(const std::vector<std::string>& arguments,
 }
 
 const std::vector<std::string> kOpenArguments = {"-c", "http://site/gather?a=1&b=<2>", "Doc.xml",
-                                                  "3"};
+                                                 "3"};
 
 std::string OpenError(int code) {
   return "COMPLIANCE_Open returned error: " + std::to_string(code) + ".\n";

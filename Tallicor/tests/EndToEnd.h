@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/ProgramRun.h"
 #include "testing/AgentSandbox.h"
+#include "testing/ProgramRun.h"
 
 // The entries of a directory, by name.
 std::set<std::string> Names(const std::string& directory);

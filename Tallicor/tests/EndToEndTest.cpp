@@ -10,9 +10,9 @@
 #include <string>
 
 #include "EndToEnd.h"
-#include "testing/ProgramRun.h"
 #include "testing/AgentSandbox.h"
 #include "testing/FileContents.h"
+#include "testing/ProgramRun.h"
 
 namespace fs = std::filesystem;
 

@@ -18,10 +18,10 @@
 
 #include "EndToEnd.h"
 #include "LockHolder.h"
-#include "testing/ProgramRun.h"
-#include "testing/TemporaryDirectory.h"
 #include "testing/AgentSandbox.h"
 #include "testing/FileContents.h"
+#include "testing/ProgramRun.h"
+#include "testing/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
 using std::chrono::seconds;
@@ -168,8 +168,8 @@ TEST_F(FaultInjectionTest, ToolKilledWhileHoldingTheLock) {
     const Agent agent("stalls-on-progress");
     RunningProgram tool({TALLICOR_PATH, "-d"});
     // Opened, and waiting for its progress request to be taken.
-    ASSERT_TRUE(Eventually(
-        [] { return Content(kRequestFile).find(">Progress<") != std::string::npos; }));
+    ASSERT_TRUE(
+        Eventually([] { return Content(kRequestFile).find(">Progress<") != std::string::npos; }));
     ASSERT_EQ(LockHolderOf(kLockFile), tool.Pid());
     tool.Kill();
     tool.Wait();

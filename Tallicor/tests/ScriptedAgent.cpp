@@ -81,10 +81,10 @@ class Agent {
   explicit Agent(std::string scenario) : scenario_(std::move(scenario)) {}
 
   bool Knows() const {
-    for (const char* known : {"results", "echo", "zero-items", "empty-item", "error-22",
-                              "error-other", "never-take", "no-answer", "late-answer",
-                              "request-root", "truncated", "dies-taking-progress",
-                              "stalls-on-progress", "oversized"}) {
+    for (const char* known :
+         {"results", "echo", "zero-items", "empty-item", "error-22", "error-other", "never-take",
+          "no-answer", "late-answer", "request-root", "truncated", "dies-taking-progress",
+          "stalls-on-progress", "oversized"}) {
       if (scenario_ == known) return true;
     }
     return false;
@@ -161,8 +161,8 @@ class Agent {
     }
     if (scenario_ == "echo") {
       TallicorResponse response = Finished();
-      response.Add(open_.url.c_str(), open_.document.c_str(),
-                   std::to_string(open_.flags).c_str(), "0", "echo", "");
+      response.Add(open_.url.c_str(), open_.document.c_str(), std::to_string(open_.flags).c_str(),
+                   "0", "echo", "");
       return response;
     }
     if (scenario_ == "empty-item") {

@@ -62,19 +62,19 @@ class FileIOError : public DebuggableException {
 // NOLINTBEGIN(bugprone-macro-parentheses)
 
 // A class of the family with only the default constructor (code 0, no path).
-#define KVE_FILE_IO_ERROR(Name)            \
-  class Name : public FileIOError {        \
-   public:                                 \
-    Name() = default;                      \
+#define KVE_FILE_IO_ERROR(Name)     \
+  class Name : public FileIOError { \
+   public:                          \
+    Name() = default;               \
   }
 
 // A class of the family that can also be thrown for a location and a code.
-#define KVE_FILE_IO_ERROR_AT_LOCATION(Name)                                       \
-  class Name : public FileIOError {                                                \
-   public:                                                                         \
-    Name() = default;                                                              \
-    Name(const MacintoshPlatform::FileLocation& location, int32_t code)            \
-        : FileIOError(location, code) {}                                           \
+#define KVE_FILE_IO_ERROR_AT_LOCATION(Name)                             \
+  class Name : public FileIOError {                                     \
+   public:                                                              \
+    Name() = default;                                                   \
+    Name(const MacintoshPlatform::FileLocation& location, int32_t code) \
+        : FileIOError(location, code) {}                                \
   }
 
 // NOLINTEND(bugprone-macro-parentheses)

@@ -243,10 +243,8 @@ TEST_F(FileLocationOnDiskTest, Queries) {
     const char* name;
     bool exists, isFile, isDirectory, isSymLink;
   } cases[] = {
-      {"file", true, true, false, false},
-      {"dir", true, false, true, false},
-      {"link", true, true, false, true},
-      {"dirlink", true, false, true, true},
+      {"file", true, true, false, false},    {"dir", true, false, true, false},
+      {"link", true, true, false, true},     {"dirlink", true, false, true, true},
       {"dangling", true, true, false, true},
   };
   for (const auto& c : cases) {
@@ -349,9 +347,9 @@ TEST_F(FileLocationOnDiskTest, CreateFile) {
 TEST(FileLocationTest, SpecialFolders) {
   using namespace MacintoshPlatform;
   const ScopedEnvironmentVariable tmpdir("TMPDIR", nullptr);
-  EXPECT_EQ(MakeFileLocation(kTemporaryItemsClearedAtRestartFolderType, kOnSystemDisk, true)
-                .POSIXPath(),
-            "/tmp");
+  EXPECT_EQ(
+      MakeFileLocation(kTemporaryItemsClearedAtRestartFolderType, kOnSystemDisk, true).POSIXPath(),
+      "/tmp");
   EXPECT_EQ(MakeFileLocation(kTemporaryItemsFolderType, kOnSystemDisk, false).POSIXPath(), "/tmp");
   EXPECT_THROW(MakeFileLocation(0x70726566u /* 'pref' */, kOnSystemDisk, true),
                CannotCreateSpecialFolder);

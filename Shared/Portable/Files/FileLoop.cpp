@@ -22,8 +22,8 @@ uint32_t FileItem::Checksum() const {
 void FileItem::SetModificationTimeWithRetry(Instant instant, const FileRetryLog& log) const {
   const FileLocation location = Location();
   RunWithRetry(
-      kModificationTimeRetrySchedule, [&] { SetModificationTime(instant); },
-      "SetModificationTime", &location, nullptr, log);
+      kModificationTimeRetrySchedule, [&] { SetModificationTime(instant); }, "SetModificationTime",
+      &location, nullptr, log);
 }
 
 FileLoop::FileLoop(const FileLocation& directory, VelmarFileType type) { Start(directory, type); }

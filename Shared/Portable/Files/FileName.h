@@ -12,8 +12,7 @@ class FileName : public MacintoshPlatform::FileName {
   // Implicit: the derived operations of the platform half give platform
   // names, taken as this type.
   // NOLINTNEXTLINE(google-explicit-constructor)
-  FileName(const MacintoshPlatform::FileName& name)
-      : MacintoshPlatform::FileName(name) {}
+  FileName(const MacintoshPlatform::FileName& name) : MacintoshPlatform::FileName(name) {}
 };
 
 #endif

@@ -35,7 +35,7 @@ std::string Made(const std::string& bytes) {
 }
 
 TEST(FileNameTest, MadeFromTextByTheLengthAndCharacterRules) {
-  const std::string e = "\xC3\xA9";          // U+00E9, one unit
+  const std::string e = "\xC3\xA9";             // U+00E9, one unit
   const std::string face = "\xF0\x9F\x98\x80";  // U+1F600, two units
   std::string e255;
   for (int i = 0; i < 255; ++i) e255 += e;
@@ -69,8 +69,7 @@ TEST(FileNameTest, SetFromAPlatformString) {
   FileName name("kept");
   EXPECT_THROW(name.Set(CFStringRef()), IllegalFileName);
   const std::u16string tooLong(256, u'x');
-  EXPECT_THROW(name.Set(MakeCFString(tooLong.data(), tooLong.size()).Get()),
-               IllegalFileNameLength);
+  EXPECT_THROW(name.Set(MakeCFString(tooLong.data(), tooLong.size()).Get()), IllegalFileNameLength);
   EXPECT_THROW(name.Set(MakeCFString(u"a/b", 3).Get()), IllegalFileName);
   // A name that throws keeps its old value.
   EXPECT_EQ(Utf8(name), "kept");
@@ -108,10 +107,9 @@ TEST(FileNameTest, Comparisons) {
       {"abc", "ab", 1, 1},
       {"abc", "ABD", 'a' - 'A', 'C' - 'D'},
       {"ab", "AB", 'a' - 'A', 0},
-      {"[", "a", '[' - 'a', '[' - 'A'},  // folding goes to the upper case
+      {"[", "a", '[' - 'a', '[' - 'A'},                    // folding goes to the upper case
       {"\xC3\xA9", "\xC3\x89", 0xE9 - 0xC9, 0xE9 - 0xC9},  // é is never folded
-      {"\xEF\xBF\xBF", "a", static_cast<int16_t>(0xFFFF - 'a'),
-       static_cast<int16_t>(0xFFFF - 'A')},
+      {"\xEF\xBF\xBF", "a", static_cast<int16_t>(0xFFFF - 'a'), static_cast<int16_t>(0xFFFF - 'A')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -136,7 +134,8 @@ TEST(FileNameTest, PrefixSuffixAndExtensionInBothForms) {
       {kPrefix, "Apple", "a", true, true},
       {kPrefix, "apple", "", false, true},
       {kPrefix, "app", "apple", false, false},
-      {kPrefix, "\xC3\xA9t\xC3\xA9", "\xC3\xA9", false, false},  // bytes never meet a unit above 0x7F
+      {kPrefix, "\xC3\xA9t\xC3\xA9", "\xC3\xA9", false,
+       false},  // bytes never meet a unit above 0x7F
       {kSuffix, "x.log", "log", false, true},
       {kSuffix, "x.log", "LOG", true, true},
       {kSuffix, "x.log", "LOG", false, false},

@@ -105,7 +105,7 @@ void CopyEntries(const DirectoryHandle& source, const DirectoryHandle& target) {
       continue;
     }
     switch (source.KindOf(name)) {
-      case EntryKind::kMissing:          // gone since the listing
+      case EntryKind::kMissing:  // gone since the listing
       case EntryKind::kLinkToDirectory:
         break;
       case EntryKind::kDirectory: {
@@ -240,8 +240,8 @@ void ForceMoveFile(const FileLocation& source, const FileLocation& target) {
   (void)RequireReferences<EmptyFileLocationError>(source, target);
   // One step replaces anything but a directory, and a directory only by
   // another; where it cannot, the old object goes first.
-  if (target.Exists() &&
-      (MacintoshPlatform::IsDirectoryItself(target) || MacintoshPlatform::IsDirectoryItself(source))) {
+  if (target.Exists() && (MacintoshPlatform::IsDirectoryItself(target) ||
+                          MacintoshPlatform::IsDirectoryItself(source))) {
     ForceNonexistence(target);
   }
   MoveChecked(source, target, true);
@@ -261,7 +261,8 @@ bool SetFileReadOnly(const FileLocation& location, bool readOnly) {
 }
 
 void SetFileExecutable(const FileLocation& location, bool executable) {
-  const int error = MacintoshPlatform::ChangeExecutePermission(location.RequireNonEmpty(), executable);
+  const int error =
+      MacintoshPlatform::ChangeExecutePermission(location.RequireNonEmpty(), executable);
   if (error != 0) throw FileIOError(ConstData(location.POSIXPath()), error);
 }
 
@@ -316,8 +317,8 @@ void MoveFileWithRetry(const FileLocation& source, const FileLocation& target,
 void ForceDirectoryExistenceWithInfoWithRetry(const FileLocation& location,
                                               const DirectoryCreatingInfo& info,
                                               const FileRetryLog& log) {
-  RetryOneFileFuncWithDirInfo(ForceDirectoryExistence, "ForceDirectoryExistenceWithInfo",
-                              location, info, log);
+  RetryOneFileFuncWithDirInfo(ForceDirectoryExistence, "ForceDirectoryExistenceWithInfo", location,
+                              info, log);
 }
 
 void ForceDirectoryExistenceWithRetry(const FileLocation& location, const FileRetryLog& log) {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "Files/FileErrors.h"
+#include "testing/FileContents.h"
 #include "testing/RecordingRetryLog.h"
 #include "testing/SleepRecorder.h"
-#include "testing/FileContents.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace {
@@ -189,8 +189,8 @@ TEST(FileOperationsTest, OneLocationOperations) {
        false, nullptr},
       {"ForceDeleteRecursive", ForceDeleteRecursive, "missing", "ok", false, nullptr},
       {"ForceDeleteRecursive", ForceDeleteRecursive, "fullDir", "ok", false, nullptr},
-      {"ForceDeleteRecursive", ForceDeleteRecursive, "file",
-       Thrown<DirectoryNotFoundError>("file"), true, nullptr},
+      {"ForceDeleteRecursive", ForceDeleteRecursive, "file", Thrown<DirectoryNotFoundError>("file"),
+       true, nullptr},
       {"ForceDeleteContents", ForceDeleteContents, "missing", "ok", false, nullptr},
       {"ForceDeleteContents", ForceDeleteContents, "fullDir", "ok", true, nullptr},
   };
@@ -264,9 +264,8 @@ TEST(FileOperationsTest, TwoLocationOperations) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.source + " " + c.target);
     const Fixture fixture;
-    EXPECT_EQ(fixture.Outcome([&] {
-      c.operation(fixture.Location(c.source), fixture.Location(c.target));
-    }),
+    EXPECT_EQ(fixture.Outcome(
+                  [&] { c.operation(fixture.Location(c.source), fixture.Location(c.target)); }),
               c.outcome);
     EXPECT_EQ(fixture.Has(c.source), c.sourceAfter);
     EXPECT_EQ(fixture.Has(c.target), c.targetAfter);
@@ -405,9 +404,9 @@ TEST_F(FileTreeOperationsTest, ContentsCopyOntoTakenNames) {
       target.WriteFile(c.taken, "taken");
     }
     SleepRecorder sleeps;
-    EXPECT_EQ(Outcome(target.Path(),
-                      [&] { CopyDirectoryContents(At(tree_.Path()), At(target.Path())); }),
-              c.outcome);
+    EXPECT_EQ(
+        Outcome(target.Path(), [&] { CopyDirectoryContents(At(tree_.Path()), At(target.Path())); }),
+        c.outcome);
     EXPECT_EQ(sleeps.Sleeps().size(), c.sleeps);
     EXPECT_FALSE(Present(outside_ / "dir/b"));  // nothing was written through the link
   }
@@ -523,8 +522,8 @@ TEST(FileOperationsTest, ExecutePermission) {
     bool executable;
     mode_t after;
   } cases[] = {
-      {0644, 022, true, 0755},  {0755, 022, false, 0644}, {0666, 077, true, 0700},
-      {0600, 000, true, 0711},  {0711, 022, false, 0600},
+      {0644, 022, true, 0755}, {0755, 022, false, 0644}, {0666, 077, true, 0700},
+      {0600, 000, true, 0711}, {0711, 022, false, 0600},
   };
   TemporaryDirectory directory;
   const std::string path = directory.WriteFile("file", "x");

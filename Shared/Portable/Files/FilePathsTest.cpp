@@ -14,8 +14,8 @@
 #include "Files/FileLocation.h"
 #include "Files/FileReadingLoop.h"
 #include "Files/ReadFile.h"
-#include "testing/StreamLogs.h"
 #include "testing/FileContents.h"
+#include "testing/StreamLogs.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace {

@@ -38,9 +38,9 @@ class FileRetryLog {
 
 // How often an operation is tried and how long is waited in between.
 struct FileRetrySchedule {
-  uint32_t attempts;                // tries in all
-  unsigned int firstDelay;          // milliseconds before the second try; doubles
-  bool passEmptyLocationAtOnce;     // EmptyFileLocationError is not retried
+  uint32_t attempts;             // tries in all
+  unsigned int firstDelay;       // milliseconds before the second try; doubles
+  bool passEmptyLocationAtOnce;  // EmptyFileLocationError is not retried
 };
 
 // The schedule of every retrying file operation.

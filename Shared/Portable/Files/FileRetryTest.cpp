@@ -118,8 +118,9 @@ TEST(FileRetryTest, HelpersReportTheirLocations) {
   RecordingRetryLog log;
   EXPECT_THROW(RetryOneFileFunc(FailOne, "One", first, log), FileDeleteFailed);
   EXPECT_THROW(RetryTwoFileFunc(FailTwo, "Two", first, second, log), FileMoveFailed);
-  EXPECT_THROW(RetryOneFileFuncWithDirInfo(FailWithInfo, "Info", second, DirectoryCreatingInfo(), log),
-               DirectoryCreateFailed);
+  EXPECT_THROW(
+      RetryOneFileFuncWithDirInfo(FailWithInfo, "Info", second, DirectoryCreatingInfo(), log),
+      DirectoryCreateFailed);
   ASSERT_EQ(log.Reports().size(), 3u);
   const struct {
     const char* operation;

@@ -14,12 +14,12 @@ TEST(FileTypesTest, ExtensionsOfTypes) {
     VelmarFileType type;
     const char* extension;
   } cases[] = {
-      {AdviceFileTypes::Masthead(), ".tsm"},  {AdviceFileTypes::Pool(), ".tsg"},
-      {AdviceFileTypes::Advice(), ".tsf"},    {AdviceFileTypes::HTML(), ".htm"},
-      {AdviceFileTypes::Text(), ".txt"},      {AdviceFileTypes::Log(), ".log"},
-      {AdviceFileTypes::BackLog(), ".bkg"},   {AdviceFileTypes::Inspector(), ".dylib"},
-      {AdviceFileTypes::Notation(), ".dat"},  {AdviceFileTypes::Site(), ""},
-      {AdviceFileTypes::Profile(), ""},       {AdviceFileTypes::Preferences(), ""},
+      {AdviceFileTypes::Masthead(), ".tsm"},    {AdviceFileTypes::Pool(), ".tsg"},
+      {AdviceFileTypes::Advice(), ".tsf"},      {AdviceFileTypes::HTML(), ".htm"},
+      {AdviceFileTypes::Text(), ".txt"},        {AdviceFileTypes::Log(), ".log"},
+      {AdviceFileTypes::BackLog(), ".bkg"},     {AdviceFileTypes::Inspector(), ".dylib"},
+      {AdviceFileTypes::Notation(), ".dat"},    {AdviceFileTypes::Site(), ""},
+      {AdviceFileTypes::Profile(), ""},         {AdviceFileTypes::Preferences(), ""},
       {AdviceFileTypes::Miscellany(), nullptr}, {static_cast<VelmarFileType>(0), nullptr},
   };
   for (const auto& c : cases) {

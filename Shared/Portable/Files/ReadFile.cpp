@@ -52,7 +52,8 @@ void ReadFileRange(MacintoshPlatform::FileReader& reader, Range<unsigned long lo
     uint32_t count = static_cast<uint32_t>(into.Cursor() - buffer);
     // The file is shorter now than when the reader was started.
     if (count == 0) break;
-    if (reader.Position() > range.end) count -= static_cast<uint32_t>(reader.Position() - range.end);
+    if (reader.Position() > range.end)
+      count -= static_cast<uint32_t>(reader.Position() - range.end);
     receiver.Receive(ConstData(buffer, count));
   }
   receiver.ReceiveEnd();

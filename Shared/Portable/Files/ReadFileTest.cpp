@@ -194,7 +194,7 @@ TEST_F(ReadFileTest, LinesAndMessagesAsTheMakersFrameTheBytes) {
   LineLog lines;
   ReadFile(location, lines, 0);
   EXPECT_EQ(lines.Joined(), (std::vector<std::string>{"start 0", "+a: 1", "break 4-6", "break 6-8",
-                                                       "+body", "break 12-13", "+end", "end 16"}));
+                                                      "+body", "break 12-13", "+end", "end 16"}));
   LineLog tail;
   ReadFile(location, tail, 8, 12);
   EXPECT_EQ(tail.Joined(), (std::vector<std::string>{"start 0", "+body", "end 4"}));

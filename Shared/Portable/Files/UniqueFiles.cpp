@@ -54,7 +54,8 @@ FileLocation TemporaryFileDirLocation() {
   for (const uint32_t folderType : {MacintoshPlatform::kTemporaryItemsClearedAtRestartFolderType,
                                     MacintoshPlatform::kTemporaryItemsFolderType}) {
     try {
-      return MacintoshPlatform::MakeFileLocation(folderType, MacintoshPlatform::kOnSystemDisk, true);
+      return MacintoshPlatform::MakeFileLocation(folderType, MacintoshPlatform::kOnSystemDisk,
+                                                 true);
     } catch (const MacintoshPlatform::CannotCreateSpecialFolder&) {
     }
   }

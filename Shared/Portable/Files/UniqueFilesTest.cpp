@@ -88,7 +88,8 @@ TEST(UniqueFilesTest, APrefixTooLongForANameCannotMakeOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_THROW(CreateUniqueFileLocation(inside, c.prefix.c_str()), CreateUniqueFileLocationFailed);
+    EXPECT_THROW(CreateUniqueFileLocation(inside, c.prefix.c_str()),
+                 CreateUniqueFileLocationFailed);
     EXPECT_THROW(CreateUniqueDirLocation(inside, c.prefix.c_str()), CreateUniqueFileLocationFailed);
   }
   EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));

@@ -38,25 +38,26 @@ std::string StringValue(CFTypeRef value) {
 }
 
 TEST(DictionaryCreateFromXMLDataTest, ReadsEveryKindOfValue) {
-  const AutoCFDictionary dictionary = Parse(Document(
-      "<dict>\n"
-      "\t<key>CFBundleVersion</key><string>8.2.377.0</string>\n"
-      "\t<key>text</key><string>a &lt;&amp;&gt; \xC3\xA9</string>\n"
-      "\t<key>negative</key><integer>-5</integer>\n"
-      "\t<key>real</key><real>1.5</real>\n"
-      "\t<key>yes</key><true/>\n"
-      "\t<key>no</key><false/>\n"
-      "\t<key>date</key><date>2001-01-01T00:01:40Z</date>\n"
-      "\t<key>data</key><data>AAEC/w==</data>\n"
-      "\t<key>list</key><array><string>x</string><array/><dict/></array>\n"
-      "\t<key>empty</key><string/>\n"
-      "\t<!-- a comment -->\n"
-      "\t<key>twice</key><string>first</string>\n"
-      "\t<key>twice</key><string>last</string>\n"
-      "</dict>\n"));
+  const AutoCFDictionary dictionary =
+      Parse(Document("<dict>\n"
+                     "\t<key>CFBundleVersion</key><string>8.2.377.0</string>\n"
+                     "\t<key>text</key><string>a &lt;&amp;&gt; \xC3\xA9</string>\n"
+                     "\t<key>negative</key><integer>-5</integer>\n"
+                     "\t<key>real</key><real>1.5</real>\n"
+                     "\t<key>yes</key><true/>\n"
+                     "\t<key>no</key><false/>\n"
+                     "\t<key>date</key><date>2001-01-01T00:01:40Z</date>\n"
+                     "\t<key>data</key><data>AAEC/w==</data>\n"
+                     "\t<key>list</key><array><string>x</string><array/><dict/></array>\n"
+                     "\t<key>empty</key><string/>\n"
+                     "\t<!-- a comment -->\n"
+                     "\t<key>twice</key><string>first</string>\n"
+                     "\t<key>twice</key><string>last</string>\n"
+                     "</dict>\n"));
   EXPECT_EQ(StringValue(GetDictionaryValue(dictionary, "CFBundleVersion")), "8.2.377.0");
   EXPECT_EQ(StringValue(GetDictionaryValue(dictionary, "text")), "a <&> \xC3\xA9");
-  EXPECT_EQ(PlatformCast<PlatformNumber>(GetDictionaryValue(dictionary, "negative"))->IntegerValue(), -5);
+  EXPECT_EQ(
+      PlatformCast<PlatformNumber>(GetDictionaryValue(dictionary, "negative"))->IntegerValue(), -5);
   EXPECT_EQ(PlatformCast<PlatformNumber>(GetDictionaryValue(dictionary, "real"))->RealValue(), 1.5);
   EXPECT_TRUE(PlatformCast<PlatformBoolean>(GetDictionaryValue(dictionary, "yes"))->Value());
   EXPECT_FALSE(PlatformCast<PlatformBoolean>(GetDictionaryValue(dictionary, "no"))->Value());
@@ -88,7 +89,8 @@ TEST(DictionaryCreateFromXMLDataTest, RefusesWhatIsNoDictionaryDocument) {
       {"key not UTF-8", Document("<dict><key>\xE9</key><string>a</string></dict>")},
       {"zero byte", Document(std::string("<dict><key>a</key><string>\0</string></dict>", 43))},
       {"binary list", std::string("bplist00\xD0\x08\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x01"
-                                  "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x09", 42)},
+                                  "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x09",
+                                  42)},
       {"plain text", "version=8.2.377.0\n"},
       {"empty", ""},
   };
@@ -170,22 +172,25 @@ TEST(DictionaryCreateFromXMLDataTest, NestingLimitAndWideDocuments) {
 
   // Closed and empty containers do not add up.
   const AutoCFDictionary wide = Parse(Document(
-      "<dict><key>k</key><array>" + Repeat("<array/><dict/><array></array><dict >\n</dict>", 20000) +
-      "</array></dict>"));
+      "<dict><key>k</key><array>" +
+      Repeat("<array/><dict/><array></array><dict >\n</dict>", 20000) + "</array></dict>"));
   EXPECT_EQ(PlatformCast<PlatformArray>(GetDictionaryValue(wide, "k"))->Count(), 80000u);
 }
 
 TEST(GetDictionaryValueTest, PresentValuesAreBorrowedAbsentOnesThrow) {
-  const AutoCFDictionary dictionary = Parse(Document("<dict><key>k\xC3\xA9</key><string>v</string></dict>"));
+  const AutoCFDictionary dictionary =
+      Parse(Document("<dict><key>k\xC3\xA9</key><string>v</string></dict>"));
   const AutoCFString key = MakeCFString("k\xC3\xA9", StringEncoding::kUTF8);
   const CFTypeRef value = GetDictionaryValue(dictionary, key);
   EXPECT_EQ(StringValue(value), "v");
   EXPECT_EQ(CFGetRetainCount(value), 1);  // held by the dictionary only
   EXPECT_EQ(GetDictionaryValue(dictionary, ConstData("k\xC3\xA9")), value);
 
-  EXPECT_THROW(GetDictionaryValue(dictionary, ConstData("K\xC3\xA9")), CFDictionaryGetValueIfPresentFailed);
+  EXPECT_THROW(GetDictionaryValue(dictionary, ConstData("K\xC3\xA9")),
+               CFDictionaryGetValueIfPresentFailed);
   EXPECT_THROW(GetDictionaryValue(dictionary, ConstData("k")), CFDictionaryGetValueIfPresentFailed);
-  EXPECT_THROW(GetDictionaryValue(dictionary, ConstData("\xE9")), CFDictionaryGetValueIfPresentFailed);
+  EXPECT_THROW(GetDictionaryValue(dictionary, ConstData("\xE9")),
+               CFDictionaryGetValueIfPresentFailed);
   EXPECT_THROW(GetDictionaryValue(dictionary, static_cast<CFStringRef>(nullptr)),
                CFDictionaryGetValueIfPresentFailed);
   EXPECT_THROW(GetDictionaryValue(nullptr, key), CFDictionaryGetValueIfPresentFailed);

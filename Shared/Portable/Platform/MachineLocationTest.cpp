@@ -13,13 +13,13 @@ TEST(MachineLocationObjectTest, DeltaWordUnpacking) {
     bool saving;
   };
   const Case cases[] = {
-      {0x00000000u, 0, false},        // GMT itself
-      {0x00FFF1F0u, -3600, false},    // -3,600 in 24-bit two's complement
-      {0xFFFFF1F0u, -3600, true},     // whatever the top byte holds
-      {0x7FFFF1F0u, -3600, false},    // only bit 7 of the top byte counts
-      {0x80000E10u, 3600, true},      // east of GMT, with daylight saving
-      {0x007FFFFFu, 8388607, false},  // the largest 24-bit delta
-      {0x00800000u, -8388608, false}, // the smallest 24-bit delta
+      {0x00000000u, 0, false},         // GMT itself
+      {0x00FFF1F0u, -3600, false},     // -3,600 in 24-bit two's complement
+      {0xFFFFF1F0u, -3600, true},      // whatever the top byte holds
+      {0x7FFFF1F0u, -3600, false},     // only bit 7 of the top byte counts
+      {0x80000E10u, 3600, true},       // east of GMT, with daylight saving
+      {0x007FFFFFu, 8388607, false},   // the largest 24-bit delta
+      {0x00800000u, -8388608, false},  // the smallest 24-bit delta
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gmtDelta);

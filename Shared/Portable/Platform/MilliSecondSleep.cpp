@@ -35,6 +35,7 @@ void MilliSecondSleep(unsigned int milliseconds) {
   if (steps.microseconds != 0) SleepFor(timespec{0, static_cast<long>(steps.microseconds) * 1000});
 }
 
-MilliSecondSleepObserver* SetMilliSecondSleepObserverForTesting(MilliSecondSleepObserver* observer) {
+MilliSecondSleepObserver* SetMilliSecondSleepObserverForTesting(
+    MilliSecondSleepObserver* observer) {
   return sObserver.exchange(observer);
 }

@@ -16,8 +16,12 @@ TEST(MilliSecondSleepTest, WholeSecondsFirstThenMicroseconds) {
     unsigned int microseconds;
   };
   const Case cases[] = {
-      {0, 0, 0},          {1, 0, 1000},         {999, 0, 999000},
-      {1000, 1, 0},       {1001, 1, 1000},      {2500, 2, 500000},
+      {0, 0, 0},
+      {1, 0, 1000},
+      {999, 0, 999000},
+      {1000, 1, 0},
+      {1001, 1, 1000},
+      {2500, 2, 500000},
       {4294967295u, 4294967, 295000},
   };
   for (const Case& c : cases) {

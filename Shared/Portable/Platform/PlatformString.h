@@ -40,8 +40,7 @@ class AutoCFString : public AutoRef<PlatformString> {
   using AutoRef::AutoRef;
   // Implicit: the generic holder the platform's calls return becomes this one.
   // NOLINTNEXTLINE(google-explicit-constructor)
-  AutoCFString(AutoRef<PlatformString> other) noexcept
-      : AutoRef(std::move(other)) {}
+  AutoCFString(AutoRef<PlatformString> other) noexcept : AutoRef(std::move(other)) {}
   static void DisposeCFStringRef(CFStringRef string) { Dispose(string); }
 };
 

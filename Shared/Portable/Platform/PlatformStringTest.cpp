@@ -88,7 +88,9 @@ TEST(EncodeTextTest, CharactersTheEncodingLacks) {
     std::string expected;
   };
   const Case cases[] = {
-      {"utf8 holds everything", &text, StringEncoding::kUTF8, 0, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b"},
+      {"utf8 holds everything", &text, StringEncoding::kUTF8, 0,
+       "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+       "b"},
       {"latin1 with loss byte", &text, StringEncoding::kISOLatin1, '?', "a\xE9??b"},
       {"latin1 stops", &text, StringEncoding::kISOLatin1, 0, "a\xE9"},
       {"ascii with loss byte", &text, StringEncoding::kASCII, '?', "a???b"},

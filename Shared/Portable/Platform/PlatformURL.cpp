@@ -5,7 +5,8 @@
 namespace {
 
 bool IsValidUTF8(std::string_view text) {
-  return DecodeText(ConstData(text.data(), static_cast<uint32_t>(text.size())), StringEncoding::kUTF8)
+  return DecodeText(ConstData(text.data(), static_cast<uint32_t>(text.size())),
+                    StringEncoding::kUTF8)
       .has_value();
 }
 
@@ -31,7 +32,8 @@ void AppendComponents(std::string& canonical, std::string_view path) {
 // Unreserved and path characters stand for themselves in a URL's path.
 bool IsPlainInURLPath(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) != std::string_view::npos;
+  return std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) !=
+         std::string_view::npos;
 }
 
 int HexValue(char c) {

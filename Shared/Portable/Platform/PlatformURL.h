@@ -44,8 +44,7 @@ class AutoCFURL : public AutoRef<PlatformURL> {
   using AutoRef::AutoRef;
   // Implicit: the generic holder the platform's calls return becomes this one.
   // NOLINTNEXTLINE(google-explicit-constructor)
-  AutoCFURL(AutoRef<PlatformURL> other) noexcept
-      : AutoRef(std::move(other)) {}
+  AutoCFURL(AutoRef<PlatformURL> other) noexcept : AutoRef(std::move(other)) {}
   static void DisposeCFURLRef(CFURLRef url) { Dispose(url); }
 };
 

@@ -29,9 +29,9 @@ TEST(CanonicalPathTest, Table) {
       {"../../../x", &base, "/x"},
       {".", &base, "/base/dir"},
       {"/abs", &base, "/abs"},
-      {"x", nullptr, nullptr},          // relative without a base
-      {"", &base, nullptr},             // empty
-      {"/a\xE9", nullptr, nullptr},     // not UTF-8
+      {"x", nullptr, nullptr},       // relative without a base
+      {"", &base, nullptr},          // empty
+      {"/a\xE9", nullptr, nullptr},  // not UTF-8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -75,9 +75,10 @@ TEST(ParseFileURLTextTest, AcceptsOnlyAbsoluteFileURLs) {
   EXPECT_EQ(ParseFileURLText("FILE://localhost/a/../b")->path, "/b");
   EXPECT_EQ(ParseFileURLText("file://LocalHost/a%2fb")->path, "/a/b");
   const char* const refused[] = {
-      "http://host/a", "file:/a",       "file://otherhost/a", "file://",
-      "file:///a?q",   "file:///a#f",   "file:///a%2",        "file:///a%zz",
-      "file:///a%00b", "file:///%E9",   "/a",                 "",
+      "http://host/a", "file:/a",      "file://otherhost/a",
+      "file://",       "file:///a?q",  "file:///a#f",
+      "file:///a%2",   "file:///a%zz", "file:///a%00b",
+      "file:///%E9",   "/a",           "",
   };
   for (const char* text : refused) {
     SCOPED_TRACE(text);

@@ -39,7 +39,10 @@ class PlatformNumber : public PlatformObject {
   static constexpr Kind kKind = Kind::kNumber;
 
   explicit PlatformNumber(int64_t integer)
-      : PlatformObject(kKind), isInteger_(true), integer_(integer), real_(static_cast<double>(integer)) {}
+      : PlatformObject(kKind),
+        isInteger_(true),
+        integer_(integer),
+        real_(static_cast<double>(integer)) {}
   explicit PlatformNumber(double real)
       : PlatformObject(kKind), isInteger_(false), integer_(Truncated(real)), real_(real) {}
 
@@ -111,7 +114,8 @@ class PlatformDictionary : public PlatformObject {
   static constexpr Kind kKind = Kind::kDictionary;
   using Entries = std::map<std::u16string, AutoRef<PlatformObject>, std::less<>>;
 
-  explicit PlatformDictionary(Entries entries) : PlatformObject(kKind), entries_(std::move(entries)) {}
+  explicit PlatformDictionary(Entries entries)
+      : PlatformObject(kKind), entries_(std::move(entries)) {}
 
   uint32_t Count() const { return static_cast<uint32_t>(entries_.size()); }
   const Entries& AllEntries() const { return entries_; }
@@ -133,8 +137,7 @@ class AutoCFData : public AutoRef<PlatformData> {
   using AutoRef::AutoRef;
   // Implicit: the generic holder the platform's calls return becomes this one.
   // NOLINTNEXTLINE(google-explicit-constructor)
-  AutoCFData(AutoRef<PlatformData> other) noexcept
-      : AutoRef(std::move(other)) {}
+  AutoCFData(AutoRef<PlatformData> other) noexcept : AutoRef(std::move(other)) {}
   static void DisposeCFDataRef(CFDataRef data) { Dispose(data); }
 };
 
@@ -143,8 +146,7 @@ class AutoCFDictionary : public AutoRef<PlatformDictionary> {
   using AutoRef::AutoRef;
   // Implicit: the generic holder the platform's calls return becomes this one.
   // NOLINTNEXTLINE(google-explicit-constructor)
-  AutoCFDictionary(AutoRef<PlatformDictionary> other) noexcept
-      : AutoRef(std::move(other)) {}
+  AutoCFDictionary(AutoRef<PlatformDictionary> other) noexcept : AutoRef(std::move(other)) {}
   static void DisposeCFDictionaryRef(CFDictionaryRef dictionary) { Dispose(dictionary); }
 };
 

@@ -90,7 +90,9 @@ class NestingScanner {
     return doubles % 2 == 0 && singles % 2 == 0 && open == 0;
   }
 
-  static size_t After(size_t found, size_t length) { return found == kRefused ? kRefused : found + length; }
+  static size_t After(size_t found, size_t length) {
+    return found == kRefused ? kRefused : found + length;
+  }
 
   const std::string_view text_;
   const uint32_t limit_;
@@ -110,7 +112,8 @@ AutoRef<PlatformObject> Convert(plist_t node, uint32_t depth);
 
 AutoRef<PlatformObject> ConvertString(const char* bytes, uint64_t length) {
   if (bytes == nullptr || length > UINT32_MAX) return {};
-  std::optional<std::u16string> units = DecodeText(ConstData(bytes, static_cast<uint32_t>(length)), StringEncoding::kUTF8);
+  std::optional<std::u16string> units =
+      DecodeText(ConstData(bytes, static_cast<uint32_t>(length)), StringEncoding::kUTF8);
   if (!units) return {};
   return MakePlatformObject<PlatformString>(std::move(*units));
 }

@@ -12,10 +12,10 @@ TEST(SystemPathsTest, EveryPathLiesBelowTheSandboxRoot) {
   const std::string root = kSystemRootPrefix;
   ASSERT_GT(root.size(), 1u) << "tests must never see the real places";
   EXPECT_EQ(root[0], '/');
-  for (const char* path : {kAgentRequestDirectoryPath, kAgentResponseDirectoryPath, kAgentBundlePath,
-                           kAgentBinaryPath, kAgentVersionFilePath, kAgentPidFilePath,
-                           kClientUIDirectoryPath, kAgentSupportDirectoryPath, kAgentConfigFilePath,
-                           kAgentDataDirectoryPath}) {
+  for (const char* path :
+       {kAgentRequestDirectoryPath, kAgentResponseDirectoryPath, kAgentBundlePath, kAgentBinaryPath,
+        kAgentVersionFilePath, kAgentPidFilePath, kClientUIDirectoryPath,
+        kAgentSupportDirectoryPath, kAgentConfigFilePath, kAgentDataDirectoryPath}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(std::string(path).rfind(root + "/", 0), 0u);
   }

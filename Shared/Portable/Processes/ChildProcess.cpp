@@ -83,14 +83,15 @@ pid_t StartChild(const std::vector<std::string>& words, const std::vector<std::s
   const std::vector<char*> envp = NullTerminated(environment);
   const SpawnSettings settings(descriptors);
   pid_t child = 0;
-  const int spawned =
-      posix_spawn(&child, argv[0], settings.Actions(), settings.Attributes(), argv.data(), envp.data());
+  const int spawned = posix_spawn(&child, argv[0], settings.Actions(), settings.Attributes(),
+                                  argv.data(), envp.data());
   if (spawned != 0) throw ChildStartError(words[0], spawned);
   return child;
 }
 
 std::vector<std::string> CurrentEnvironment() {
   std::vector<std::string> variables;
-  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    variables.emplace_back(*variable);
   return variables;
 }

@@ -87,7 +87,8 @@ TEST(ChildProcess, InheritsNoOtherDescriptor) {
   const int stray = open("/dev/null", O_RDONLY);
   ASSERT_GE(stray, 0);
   const std::string path = "/proc/$$/fd/" + std::to_string(stray);
-  EXPECT_EQ(OutputOf("if [ -e " + path + " ]; then echo open; else echo closed; fi", {}), "closed\n");
+  EXPECT_EQ(OutputOf("if [ -e " + path + " ]; then echo open; else echo closed; fi", {}),
+            "closed\n");
   close(stray);
 }
 

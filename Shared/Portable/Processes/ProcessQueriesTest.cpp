@@ -1,9 +1,9 @@
 #include "Processes/ProcessQueries.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -91,8 +91,8 @@ TEST(ExistsProcessWithNameTest, WholeShortNameOnly) {
   const Case cases[] = {
       {name, true},
       {name.substr(0, name.size() - 1), false},  // a prefix
-      {name + "x", false},                        // longer
-      {"KVET" + name.substr(4), false},           // other letter case
+      {name + "x", false},                       // longer
+      {"KVET" + name.substr(4), false},          // other letter case
       {"", false},
   };
   for (const Case& c : cases) {

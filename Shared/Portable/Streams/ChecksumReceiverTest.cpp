@@ -34,7 +34,8 @@ TEST(ChecksumReceiverTest, KnownValuesHoweverTheStreamIsCut) {
       {"", 0},
       {"123456789", 0xFC891918u},
       {std::string(32, '\0'), BitwiseCrc(ConstData(std::string(32, '\0')))},
-      {"\xff\x80\x7f\x01 The quick brown fox", BitwiseCrc(ConstData("\xff\x80\x7f\x01 The quick brown fox"))},
+      {"\xff\x80\x7f\x01 The quick brown fox",
+       BitwiseCrc(ConstData("\xff\x80\x7f\x01 The quick brown fox"))},
   };
   for (const Case& c : cases) {
     for (const Chunking& chunking : Chunkings(ConstData(c.input))) {

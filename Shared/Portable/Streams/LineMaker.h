@@ -33,7 +33,7 @@ class LineMaker : public DataReceiver {
 
   LineReceiver* target_ = nullptr;
   unsigned long long offset_ = 0;  // position of the next byte not yet reported
-  unsigned char pending_ = 0;       // 0, or the break byte whose length is open
+  unsigned char pending_ = 0;      // 0, or the break byte whose length is open
 };
 
 #endif

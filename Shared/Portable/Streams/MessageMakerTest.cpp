@@ -40,8 +40,8 @@ std::vector<Case> Cases() {
         "body end 14", "end 14"}},
       {"folded value",
        "Subject: a\r\n\t  b\r\n\r\n",
-       {"start 0", "field 0 subject", "value start", "+a b", "value end", "field end 16",
-        "body 20", "body start 20", "body end 20", "end 20"}},
+       {"start 0", "field 0 subject", "value start", "+a b", "value end", "field end 16", "body 20",
+        "body start 20", "body end 20", "end 20"}},
       {"no empty line",
        "A: 1",
        {"start 0", "field 0 a", "value start", "+1", "value end", "field end 4", "body 4",
@@ -53,23 +53,22 @@ std::vector<Case> Cases() {
       {"no header",
        "\r\nbody\r\n",
        {"start 0", "body 2", "body start 2", "+body", "body break 6-8", "body end 8", "end 8"}},
-      {"empty stream",
-       "",
-       {"start 0", "body 0", "body start 0", "body end 0", "end 0"}},
+      {"empty stream", "", {"start 0", "body 0", "body start 0", "body end 0", "end 0"}},
       {"names are untrimmed, values keep trailing white space",
        "Name :  v \t\r\n\r\n",
-       {"start 0", "field 0 name ", "value start", "+v \t", "value end", "field end 11",
-        "body 15", "body start 15", "body end 15", "end 15"}},
+       {"start 0", "field 0 name ", "value start", "+v \t", "value end", "field end 11", "body 15",
+        "body start 15", "body end 15", "end 15"}},
       {"stray lines are dropped",
        "\tcont\r\njunk\r\nA: 1\r\n\r\n",
        {"start 0", "field 13 a", "value start", "+1", "value end", "field end 17", "body 21",
         "body start 21", "body end 21", "end 21"}},
       {"line feeds, colons in values, empty values",
        "Content-Type: text/plain\nTime: 12:30\nEmpty:\n\nbody\n",
-       {"start 0", "field 0 content-type", "value start", "+text/plain", "value end",
-        "field end 24", "field 25 time", "value start", "+12:30", "value end", "field end 36",
-        "field 37 empty", "value start", "value end", "field end 43", "body 45",
-        "body start 45", "+body", "body break 49-50", "body end 50", "end 50"}},
+       {"start 0",      "field 0 content-type", "value start", "+text/plain",      "value end",
+        "field end 24", "field 25 time",        "value start", "+12:30",           "value end",
+        "field end 36", "field 37 empty",       "value start", "value end",        "field end 43",
+        "body 45",      "body start 45",        "+body",       "body break 49-50", "body end 50",
+        "end 50"}},
       {"a 48-byte name is dropped with its value",
        name47 + ": v\r\n" + name48 + ": w\r\n\tfold\r\nZ: z\r\n\r\n",
        {"start 0", "field 0 " + std::string(47, 'n'), "value start", "+v", "value end",
@@ -95,8 +94,7 @@ TEST(MessageMakerTest, EachStartBeginsANewHeader) {
   log.events.clear();
   StartReceiveAndEnd(lines, ConstData("B: 2\r\n\r\n"));
   EXPECT_EQ(log.Joined(), (Events{"start 0", "field 0 b", "value start", "+2", "value end",
-                                  "field end 4", "body 8", "body start 8", "body end 8",
-                                  "end 8"}));
+                                  "field end 4", "body 8", "body start 8", "body end 8", "end 8"}));
 }
 
 TEST(MessageMakerTest, AnEmptyPieceDoesNotHideTheEmptyLine) {
@@ -110,18 +108,18 @@ TEST(MessageMakerTest, AnEmptyPieceDoesNotHideTheEmptyLine) {
   lines.ReceiveLineBreak(Range<unsigned long long>(6, 8));
   lines.Receive(ConstData("x"));
   lines.ReceiveEnd(9);
-  EXPECT_EQ(log.Joined(), (Events{"start 0", "field 0 a", "value start", "+1", "value end",
-                                  "field end 4", "body 8", "body start 8", "+x", "body end 9",
-                                  "end 9"}));
+  EXPECT_EQ(log.Joined(),
+            (Events{"start 0", "field 0 a", "value start", "+1", "value end", "field end 4",
+                    "body 8", "body start 8", "+x", "body end 9", "end 9"}));
 }
 
 TEST(MessageMakerTest, ReadsAMessageFromAReader) {
   ScriptedReader reader({"Host: exa", "mple\r", "\n\r\nhello"});
   MessageLog log;
   ReadReader(reader, log);
-  EXPECT_EQ(log.Joined(), (Events{"start 0", "field 0 host", "value start", "+example",
-                                  "value end", "field end 13", "body 17", "body start 17",
-                                  "+hello", "body end 22", "end 22"}));
+  EXPECT_EQ(log.Joined(), (Events{"start 0", "field 0 host", "value start", "+example", "value end",
+                                  "field end 13", "body 17", "body start 17", "+hello",
+                                  "body end 22", "end 22"}));
 }
 
 TEST(HeaderMakerTest, FramesFieldsWithoutAMessage) {

@@ -127,9 +127,8 @@ TEST(NoAllocationTest, LineFlattening) {
   LineFlattener flattener;
   LineMaker maker;
   const unsigned long long before = allocations.load();
-  StreamInChunks(text, [&]() -> DataReceiver& {
-    return maker(flattener(LineFlattener::crlf, bytes));
-  });
+  StreamInChunks(text,
+                 [&]() -> DataReceiver& { return maker(flattener(LineFlattener::crlf, bytes)); });
   EXPECT_EQ(allocations.load() - before, 0u);
   EXPECT_GT(bytes.bytes, 0u);
 }

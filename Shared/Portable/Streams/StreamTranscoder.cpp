@@ -102,8 +102,8 @@ bool EncodeBlock(const char16_t* p, unsigned char*& out) {
   // Bytes 0 and 1 of each form in the low 16 bits of a lane; byte 2 apart.
   const __m128i form3 = _mm_or_si128(
       _mm_or_si128(_mm_srli_epi16(units, 12), _mm_set1_epi16(0x80E0)), _mm_slli_epi16(middle6, 8));
-  const __m128i form2 = _mm_or_si128(
-      _mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0x80C0)), _mm_slli_epi16(low6, 8));
+  const __m128i form2 = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0x80C0)),
+                                     _mm_slli_epi16(low6, 8));
   __m128i head = _mm_or_si128(_mm_and_si128(twoBytes, form2), _mm_andnot_si128(twoBytes, form3));
   head = _mm_or_si128(_mm_and_si128(oneByte, units), _mm_andnot_si128(oneByte, head));
   const __m128i tail = _mm_or_si128(low6, follower);
@@ -244,8 +244,8 @@ size_t DecodeBlock(const unsigned char* p, char32_t*& out) {
     return 0;
   }
   const __m128i asciiBytes = _mm_cmplt_epi8(_mm_set1_epi8(-1), x0);
-  const __m128i lead2Bytes = _mm_and_si128(_mm_cmplt_epi8(x0, _mm_set1_epi8(-32)),
-                                           _mm_cmplt_epi8(_mm_set1_epi8(-65), x0));
+  const __m128i lead2Bytes =
+      _mm_and_si128(_mm_cmplt_epi8(x0, _mm_set1_epi8(-32)), _mm_cmplt_epi8(_mm_set1_epi8(-65), x0));
   alignas(16) uint16_t values[kBytesPerBlock];
   _mm_store_si128(reinterpret_cast<__m128i*>(values),
                   LaneValues(_mm_unpacklo_epi8(x0, zero), _mm_unpacklo_epi8(x1, zero),

@@ -142,16 +142,23 @@ TEST(StreamTranscoderTest, UTF16ToUTF8Table) {
       {"smallest three bytes", V(u"\u0800"), V("\xE0\xA0\x80"), Result::kText},
       {"euro", V(u"\u20AC"), V("\xE2\x82\xAC"), Result::kText},
       {"U+0000 passes", V(std::u16string(1, u'\0')), V(std::string(1, '\0')), Result::kText},
-      {"U+FFFE and U+FFFF pass", V(u"\uFFFE\uFFFF"), V("\xEF\xBF\xBE\xEF\xBF\xBF"),
-       Result::kText},
+      {"U+FFFE and U+FFFF pass", V(u"\uFFFE\uFFFF"), V("\xEF\xBF\xBE\xEF\xBF\xBF"), Result::kText},
       {"pair", V(u"\xD83D\xDE00"), V("\xF0\x9F\x98\x80"), Result::kText},
       {"largest pair", V(u"\xDBFF\xDFFF"), V("\xF4\x8F\xBF\xBF"), Result::kText},
       {"mixed", V(u"a\u00E9\xD83D\xDE00\u4E2Dz\xD800\xDC00"),
-       V("a\xC3\xA9\xF0\x9F\x98\x80\xE4\xB8\xAD" "z\xF0\x90\x80\x80"), Result::kText},
+       V("a\xC3\xA9\xF0\x9F\x98\x80\xE4\xB8\xAD"
+         "z\xF0\x90\x80\x80"),
+       Result::kText},
       {"high surrogate at the end", V(u"ab\xD83D"), V("ab"), Result::kThrowsAtEnd},
       {"low surrogate at the end", V(u"ab\xDE00"), V("ab"), Result::kThrowsAtEnd},
-      {"low surrogate then letter", V(u"x\xDE00" u"A"), V("x"), Result::kThrowsInReceive},
-      {"high surrogate then letter", V(u"x\xD83D" u"A"), V("x"), Result::kThrowsInReceive},
+      {"low surrogate then letter",
+       V(u"x\xDE00"
+         u"A"),
+       V("x"), Result::kThrowsInReceive},
+      {"high surrogate then letter",
+       V(u"x\xD83D"
+         u"A"),
+       V("x"), Result::kThrowsInReceive},
       {"two high surrogates", V(u"\xD83D\xD83D\xDE00"), V(""), Result::kThrowsInReceive},
       {"reversed pair", V(u"\xDE00\xD83D"), V(""), Result::kThrowsInReceive},
   });
@@ -173,15 +180,32 @@ TEST(StreamTranscoderTest, UTF8ToUTF32Table) {
        Result::kText},
       {"largest 21-bit value passes", V("\xF7\xBF\xBF\xBF"),
        V(std::u32string(1, char32_t{0x1FFFFF})), Result::kText},
-      {"0xFF and three bytes", V("x\xFF" "abc"), V(U"x"), Result::kThrowsInReceive},
+      {"0xFF and three bytes",
+       V("x\xFF"
+         "abc"),
+       V(U"x"), Result::kThrowsInReceive},
       {"0xF8 and three followers", V("\xF8\x80\x80\x80"), V(U""), Result::kThrowsInReceive},
-      {"stray follower and three bytes", V("\x80" "abc"), V(U""), Result::kThrowsInReceive},
-      {"two-byte lead then letters", V("\xC3" "ABC"), V(U""), Result::kThrowsInReceive},
-      {"three-byte lead cut short by a letter", V("\xE2\x82" "AB"), V(U""),
-       Result::kThrowsInReceive},
+      {"stray follower and three bytes",
+       V("\x80"
+         "abc"),
+       V(U""), Result::kThrowsInReceive},
+      {"two-byte lead then letters",
+       V("\xC3"
+         "ABC"),
+       V(U""), Result::kThrowsInReceive},
+      {"three-byte lead cut short by a letter",
+       V("\xE2\x82"
+         "AB"),
+       V(U""), Result::kThrowsInReceive},
       {"lone lead at the end", V("ab\xC3"), V(U"ab"), Result::kThrowsAtEnd},
-      {"lead and letter at the end", V("\xC3" "A"), V(U""), Result::kThrowsAtEnd},
-      {"bad lead and two bytes at the end", V("\xFF" "ab"), V(U""), Result::kThrowsAtEnd},
+      {"lead and letter at the end",
+       V("\xC3"
+         "A"),
+       V(U""), Result::kThrowsAtEnd},
+      {"bad lead and two bytes at the end",
+       V("\xFF"
+         "ab"),
+       V(U""), Result::kThrowsAtEnd},
       {"three of four bytes at the end", V("\xF0\x9F\x98"), V(U""), Result::kThrowsAtEnd},
       {"stray follower at the end", V("a\x80"), V(U"a"), Result::kThrowsAtEnd},
   });
@@ -197,8 +221,8 @@ TEST(StreamTranscoderTest, UTF8LeadBytes) {
     if (lead >= 0xE0 && lead < 0xF0) followers = 2;
     if (lead >= 0xF0 && lead < 0xF8) followers = 3;
     if (followers < 0) {
-      EXPECT_TRUE((Feed<UTF32, UTF8>({static_cast<unsigned char>(lead), 0x80, 0x80, 0x80}, {})
-                       .threw));
+      EXPECT_TRUE(
+          (Feed<UTF32, UTF8>({static_cast<unsigned char>(lead), 0x80, 0x80, 0x80}, {}).threw));
       continue;
     }
     std::vector<unsigned char> input(1 + followers, 0x80);
@@ -286,18 +310,29 @@ TEST(StreamTranscoderTest, UTF8PiecesAtEveryOffsetOfALongText) {
       {"encoded surrogate", "\xED\xA0\x80", std::u32string(1, char32_t{0xD800}), false},
       {"stray follower", "\x80", U"", true},
       {"follower after a whole sequence", "\xC3\xA9\xBF", U"", true},
-      {"two-byte lead then letter", "\xC3" "A", U"", true},
-      {"three-byte lead then letter", "\xE2" "A", U"", true},
-      {"three-byte lead, one follower, letter", "\xE2\x82" "A", U"", true},
-      {"four-byte lead, two followers, letter", "\xF0\x9F\x98" "A", U"", true},
+      {"two-byte lead then letter",
+       "\xC3"
+       "A",
+       U"", true},
+      {"three-byte lead then letter",
+       "\xE2"
+       "A",
+       U"", true},
+      {"three-byte lead, one follower, letter",
+       "\xE2\x82"
+       "A",
+       U"", true},
+      {"four-byte lead, two followers, letter",
+       "\xF0\x9F\x98"
+       "A",
+       U"", true},
       {"0xF8", "\xF8\x80\x80\x80", U"", true},
       {"0xFF", "\xFF", U"", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectPieceAtEveryOffset<UTF32, UTF8>(
-        V(c.piece), c.value, c.fails, UTF8Of,
-        [](const std::u32string& text) { return V(text); });
+    ExpectPieceAtEveryOffset<UTF32, UTF8>(V(c.piece), c.value, c.fails, UTF8Of,
+                                          [](const std::u32string& text) { return V(text); });
   }
 }
 
@@ -312,7 +347,10 @@ TEST(StreamTranscoderTest, UTF16PiecesAtEveryOffsetOfALongText) {
       {"pair", u"\xD83D\xDE00", U"\U0001F600", false},
       {"two pairs", u"\xDBFF\xDFFF\xD800\xDC00", U"\U0010FFFF\U00010000", false},
       {"lone low surrogate", u"\xDE00", U"", true},
-      {"high surrogate then letter", u"\xD83D" u"A", U"", true},
+      {"high surrogate then letter",
+       u"\xD83D"
+       u"A",
+       U"", true},
       {"reversed pair", u"\xDE00\xD83D", U"", true},
   };
   // The mixed text is all in the BMP: one unit per character.
@@ -445,8 +483,9 @@ TEST(StreamTranscoderTest, EveryScalarValueRoundTripsAndMatchesIconv) {
   iconv_close(converter);
   expected.resize(expected.size() - outLeft);
   ASSERT_EQ(utf8.units.size(), expected.size());
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), utf8.units.begin(),
-                         [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; }));
+  EXPECT_TRUE(
+      std::equal(expected.begin(), expected.end(), utf8.units.begin(),
+                 [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; }));
 
   for (size_t chunk : {size_t{1}, size_t{3}, size_t{4097}, size_t{1} << 20}) {
     SCOPED_TRACE(chunk);

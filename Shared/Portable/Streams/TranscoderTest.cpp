@@ -62,14 +62,12 @@ TEST(TranscoderTest, UTF8ToLocal8BitFollowsTheLocale) {
     ASSERT_TRUE(utf8.Succeeded());
     EXPECT_EQ(Text(toLocal(Ref(text))), text);
     // Decodes as UTF-8 but is no character: the locale refuses it.
-    EXPECT_THROW(toLocal(Ref("\xED\xA0\x80")),
-                 MacintoshPlatform::WideToMultiByteConvertError);
+    EXPECT_THROW(toLocal(Ref("\xED\xA0\x80")), MacintoshPlatform::WideToMultiByteConvertError);
     EXPECT_THROW(toLocal(Ref("\xC3")), InvalidTextEncoding);
   }
   const ScopedLocale c(LC_CTYPE, "C");
   EXPECT_EQ(Text(toLocal(Ref("plain"))), "plain");
-  EXPECT_THROW(toLocal(Ref(text)),
-               MacintoshPlatform::WideToMultiByteConvertError);
+  EXPECT_THROW(toLocal(Ref(text)), MacintoshPlatform::WideToMultiByteConvertError);
 }
 
 TEST(TranscoderTest, EncodingCasterKeepsTheBytes) {

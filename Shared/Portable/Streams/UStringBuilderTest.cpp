@@ -27,8 +27,7 @@ TEST(UStringBuilderTest, GrowsToTheLargerOfNeedAndDoubleCapacity) {
     SCOPED_TRACE(step.units);
     const std::u32string run(step.units, next++);
     expected += run;
-    EXPECT_EQ(receiver.SizeOfReceivedBytes({run.data(), run.data() + run.size()}),
-              expected.size());
+    EXPECT_EQ(receiver.SizeOfReceivedBytes({run.data(), run.data() + run.size()}), expected.size());
     receiver.Receive({run.data(), run.data() + run.size()});
     EXPECT_EQ(builder.Capacity(), step.capacityAfter);
     EXPECT_EQ(Content(builder), expected);

@@ -9,8 +9,7 @@ namespace {
 using Table = std::array<unsigned char, 256>;
 
 bool NoByteChangedBy(const Table& table, ConstData text) {
-  return std::all_of(text.Start(), text.End(),
-                     [&table](unsigned char c) { return table[c] == c; });
+  return std::all_of(text.Start(), text.End(), [&table](unsigned char c) { return table[c] == c; });
 }
 
 int CompareThrough(const Table& table, ConstData a, ConstData b) {
@@ -87,11 +86,7 @@ std::string RaiseCase(ConstData text) { return MapThrough(uppercaseTable, text);
 void LowerCase(ConstData source, Data target) { MapThrough(lowercaseTable, source, target); }
 void RaiseCase(ConstData source, Data target) { MapThrough(uppercaseTable, source, target); }
 
-void LowerCase(ConstBuffer& source, Buffer& target) {
-  MapThrough(lowercaseTable, source, target);
-}
-void RaiseCase(ConstBuffer& source, Buffer& target) {
-  MapThrough(uppercaseTable, source, target);
-}
+void LowerCase(ConstBuffer& source, Buffer& target) { MapThrough(lowercaseTable, source, target); }
+void RaiseCase(ConstBuffer& source, Buffer& target) { MapThrough(uppercaseTable, source, target); }
 
 }  // namespace Ascii

@@ -182,9 +182,7 @@ void LowerCase(ConstBuffer& source, Buffer& target);
 void RaiseCase(ConstBuffer& source, Buffer& target);
 
 // '0'..'9' for 0..9 and 'a'..'f' for 10..15. Unchecked: callers pass 0..15.
-constexpr char HexDigit(unsigned d) {
-  return static_cast<char>(d < 10 ? '0' + d : 'a' + (d - 10));
-}
+constexpr char HexDigit(unsigned d) { return static_cast<char>(d < 10 ? '0' + d : 'a' + (d - 10)); }
 
 // The value of a hexadecimal digit character, either case. Unchecked: callers
 // test membership in HexDigits() first.

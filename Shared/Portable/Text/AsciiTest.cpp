@@ -21,16 +21,15 @@ TEST(AsciiTest, EverySetHoldsExactlyItsMembers) {
   } cases[] = {
       {"UppercaseAlphabet", Ascii::UppercaseAlphabet(), [](int c) { return In(c, 'A', 'Z'); }, 26},
       {"LowercaseAlphabet", Ascii::LowercaseAlphabet(), [](int c) { return In(c, 'a', 'z'); }, 26},
-      {"Alphabetic", Ascii::Alphabetic(),
-       [](int c) { return In(c, 'A', 'Z') || In(c, 'a', 'z'); }, 52},
+      {"Alphabetic", Ascii::Alphabetic(), [](int c) { return In(c, 'A', 'Z') || In(c, 'a', 'z'); },
+       52},
       {"Alphabetic_", Ascii::Alphabetic_(),
        [](int c) { return In(c, 'A', 'Z') || In(c, 'a', 'z') || c == '_'; }, 53},
       {"Numeric", Ascii::Numeric(), [](int c) { return In(c, '0', '9'); }, 10},
       {"Alphanumeric", Ascii::Alphanumeric(),
        [](int c) { return In(c, '0', '9') || In(c, 'A', 'Z') || In(c, 'a', 'z'); }, 62},
       {"Alphanumeric_", Ascii::Alphanumeric_(),
-       [](int c) { return In(c, '0', '9') || In(c, 'A', 'Z') || In(c, 'a', 'z') || c == '_'; },
-       63},
+       [](int c) { return In(c, '0', '9') || In(c, 'A', 'Z') || In(c, 'a', 'z') || c == '_'; }, 63},
       {"HexDigits", Ascii::HexDigits(),
        [](int c) { return In(c, '0', '9') || In(c, 'A', 'F') || In(c, 'a', 'f'); }, 22},
       {"Punctuation", Ascii::Punctuation(),
@@ -94,8 +93,8 @@ TEST(AsciiTest, IsLowercaseAndIsUppercase) {
     bool lower;
     bool upper;
   } cases[] = {
-      {"", true, true},          {"abc-1", true, false}, {"ABC-1", false, true},
-      {"aBc", false, false},     {"\xE9\xC9", true, true}, {"@[`{", true, true},
+      {"", true, true},      {"abc-1", true, false},   {"ABC-1", false, true},
+      {"aBc", false, false}, {"\xE9\xC9", true, true}, {"@[`{", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -21,26 +21,23 @@
 namespace checked_arithmetic_detail {
 
 template <typename T>
-constexpr bool IsOperand =
-    std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> ||
-    std::is_same_v<T, short> || std::is_same_v<T, unsigned short> || std::is_same_v<T, int> ||
-    std::is_same_v<T, unsigned int> || std::is_same_v<T, long> ||
-    std::is_same_v<T, unsigned long> || std::is_same_v<T, long long> ||
-    std::is_same_v<T, unsigned long long>;
+constexpr bool IsOperand = std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> ||
+                           std::is_same_v<T, short> || std::is_same_v<T, unsigned short> ||
+                           std::is_same_v<T, int> || std::is_same_v<T, unsigned int> ||
+                           std::is_same_v<T, long> || std::is_same_v<T, unsigned long> ||
+                           std::is_same_v<T, long long> || std::is_same_v<T, unsigned long long>;
 
 template <typename A, typename B>
-constexpr bool SameWidth = IsOperand<A> && IsOperand<B> && sizeof(A) == sizeof(B);
+constexpr bool SameWidth = IsOperand<A>&& IsOperand<B> && sizeof(A) == sizeof(B);
 
 template <typename A, typename B>
-constexpr bool BothSigned = SameWidth<A, B> && std::is_signed_v<A> && std::is_signed_v<B>;
+constexpr bool BothSigned = SameWidth<A, B>&& std::is_signed_v<A>&& std::is_signed_v<B>;
 template <typename A, typename B>
-constexpr bool BothUnsigned = SameWidth<A, B> && std::is_unsigned_v<A> && std::is_unsigned_v<B>;
+constexpr bool BothUnsigned = SameWidth<A, B>&& std::is_unsigned_v<A>&& std::is_unsigned_v<B>;
 template <typename A, typename B>
-constexpr bool SignedThenUnsigned =
-    SameWidth<A, B> && std::is_signed_v<A> && std::is_unsigned_v<B>;
+constexpr bool SignedThenUnsigned = SameWidth<A, B>&& std::is_signed_v<A>&& std::is_unsigned_v<B>;
 template <typename A, typename B>
-constexpr bool UnsignedThenSigned =
-    SameWidth<A, B> && std::is_unsigned_v<A> && std::is_signed_v<B>;
+constexpr bool UnsignedThenSigned = SameWidth<A, B>&& std::is_unsigned_v<A>&& std::is_signed_v<B>;
 
 template <typename T>
 constexpr T Max = std::numeric_limits<T>::max();

@@ -65,8 +65,8 @@ std::vector<T> BoundaryValues() {
   }
   const Wide min = WideMin<T>, max = WideMax<T>;
   const int bits = static_cast<int>(sizeof(T) * 8);
-  std::vector<Wide> centres = {0, min, max, min / 2, max / 2, IntegerSquareRoot(max),
-                               -IntegerSquareRoot(max)};
+  std::vector<Wide> centres = {
+      0, min, max, min / 2, max / 2, IntegerSquareRoot(max), -IntegerSquareRoot(max)};
   for (int k = bits / 2 - 1; k <= bits / 2 + 1; ++k) {
     centres.push_back(Wide{1} << k);
     centres.push_back(-(Wide{1} << k));
@@ -130,17 +130,19 @@ void ExpectExactForWidth() {
   using U = std::make_unsigned_t<S>;
   const Wide sMin = WideMin<S>, sMax = WideMax<S>, uMax = WideMax<U>;
 
-  ExpectExactAtBoundaries<S, S>("CanAdd", [](S a, S b) { return CanAdd(a, b); }, kPlus, sMin, sMax);
-  ExpectExactAtBoundaries<U, U>("CanAdd", [](U a, U b) { return CanAdd(a, b); }, kPlus, 0, uMax);
-  ExpectExactAtBoundaries<S, U>("CanAddSigned", [](S a, U b) { return CanAddSigned(a, b); },
-                                kPlus, sMin, sMax);
-  ExpectExactAtBoundaries<S, U>("CanAddUnsigned", [](S a, U b) { return CanAddUnsigned(a, b); },
-                                kPlus, 0, uMax);
+  ExpectExactAtBoundaries<S, S>(
+      "CanAdd", [](S a, S b) { return CanAdd(a, b); }, kPlus, sMin, sMax);
+  ExpectExactAtBoundaries<U, U>(
+      "CanAdd", [](U a, U b) { return CanAdd(a, b); }, kPlus, 0, uMax);
+  ExpectExactAtBoundaries<S, U>(
+      "CanAddSigned", [](S a, U b) { return CanAddSigned(a, b); }, kPlus, sMin, sMax);
+  ExpectExactAtBoundaries<S, U>(
+      "CanAddUnsigned", [](S a, U b) { return CanAddUnsigned(a, b); }, kPlus, 0, uMax);
 
-  ExpectExactAtBoundaries<S, S>("CanSubtract", [](S a, S b) { return CanSubtract(a, b); }, kMinus,
-                                sMin, sMax);
-  ExpectExactAtBoundaries<U, U>("CanSubtract", [](U a, U b) { return CanSubtract(a, b); }, kMinus,
-                                0, uMax);
+  ExpectExactAtBoundaries<S, S>(
+      "CanSubtract", [](S a, S b) { return CanSubtract(a, b); }, kMinus, sMin, sMax);
+  ExpectExactAtBoundaries<U, U>(
+      "CanSubtract", [](U a, U b) { return CanSubtract(a, b); }, kMinus, 0, uMax);
   ExpectExactAtBoundaries<S, U>(
       "CanSubtractSigned(S, U)", [](S a, U b) { return CanSubtractSigned(a, b); }, kMinus, sMin,
       sMax);
@@ -157,10 +159,10 @@ void ExpectExactForWidth() {
       "CanSubtractUnsigned(U, S)", [](U a, S b) { return CanSubtractUnsigned(a, b); }, kMinus, 0,
       uMax);
 
-  ExpectExactAtBoundaries<S, S>("CanMultiply", [](S a, S b) { return CanMultiply(a, b); }, kTimes,
-                                sMin, sMax);
-  ExpectExactAtBoundaries<U, U>("CanMultiply", [](U a, U b) { return CanMultiply(a, b); }, kTimes,
-                                0, uMax);
+  ExpectExactAtBoundaries<S, S>(
+      "CanMultiply", [](S a, S b) { return CanMultiply(a, b); }, kTimes, sMin, sMax);
+  ExpectExactAtBoundaries<U, U>(
+      "CanMultiply", [](U a, U b) { return CanMultiply(a, b); }, kTimes, 0, uMax);
 
   for (const S a : BoundaryValues<S>()) EXPECT_EQ(CanOverflowWithAdd(a), Wide{a} == sMax);
   for (const U a : BoundaryValues<U>()) EXPECT_EQ(CanOverflowWithAdd(a), Wide{a} == uMax);
@@ -201,8 +203,8 @@ struct CanSubtractUnsignedCallable<A, B, std::void_t<decltype(CanSubtractUnsigne
 template <typename A, typename B, typename = void>
 struct CanAddSignedCallable : std::false_type {};
 template <typename A, typename B>
-struct CanAddSignedCallable<A, B, std::void_t<decltype(CanAddSigned(A{}, B{}))>>
-    : std::true_type {};
+struct CanAddSignedCallable<A, B, std::void_t<decltype(CanAddSigned(A{}, B{}))>> : std::true_type {
+};
 
 static_assert(CanAddCallable<int, int>::value && CanAddCallable<unsigned, unsigned>::value);
 static_assert(!CanAddCallable<int, unsigned>::value && !CanAddCallable<int, long long>::value);

@@ -50,9 +50,9 @@ TEST(ConstDataTest, PositionOfAndContains) {
     int32_t position;
     bool contains;
   } cases[] = {
-      {"abcabc", "bc", 1, true},   {"abcabc", "", -1, true},  {"abc", "abcd", -1, false},
-      {"abc", "abc", 0, true},     {"", "", -1, true},        {"aab", "ab", 1, true},
-      {"abc", "x", -1, false},     {"", "a", -1, false},
+      {"abcabc", "bc", 1, true}, {"abcabc", "", -1, true}, {"abc", "abcd", -1, false},
+      {"abc", "abc", 0, true},   {"", "", -1, true},       {"aab", "ab", 1, true},
+      {"abc", "x", -1, false},   {"", "a", -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.haystack) + " / " + c.needle);
@@ -155,7 +155,7 @@ TEST(ConstDataTest, CStringComparisons) {
   EXPECT_EQ(Compare(ConstCString(same), ConstCString(same)), 0);
 
   EXPECT_EQ(Compare(ConstCString("abc"), ConstData("abc")), 0);
-  EXPECT_EQ(Compare(ConstCString("ab"), ConstData("abc")), -1);  // text ends first
+  EXPECT_EQ(Compare(ConstCString("ab"), ConstData("abc")), -1);   // text ends first
   EXPECT_EQ(Compare(ConstCString("abc"), ConstData("ab")), 'c');  // range counts as 0
   EXPECT_EQ(Compare(ConstCString("abc"), ConstData("abd")), -1);
   EXPECT_EQ(Compare(ConstCString(same), ConstData(same, 2u)), 0);  // same start: equal unread

@@ -16,9 +16,7 @@ char* CopyWithTerminator(const void* bytes, size_t length) {
 
 }  // namespace
 
-const char* DebuggableException::what() const noexcept {
-  return typeid(*this).name();
-}
+const char* DebuggableException::what() const noexcept { return typeid(*this).name(); }
 
 ExceptionPL::ExceptionPL() : message_(CopyWithTerminator("", 0)) {}
 

@@ -32,16 +32,17 @@ std::string Printed(long long value, bool isSigned, unsigned base) {
 template <typename T>
 void ExpectRendersLikePrintf() {
   using Limits = std::numeric_limits<T>;
-  const T values[] = {Limits::min(), static_cast<T>(Limits::min() + 1), T(0), T(1), T(7), T(8),
-                      T(10), T(15), T(16), static_cast<T>(Limits::max() - 1), Limits::max(),
-                      static_cast<T>(Limits::is_signed ? -1 : 2)};
+  const T values[] = {Limits::min(), static_cast<T>(Limits::min() + 1),
+                      T(0),          T(1),
+                      T(7),          T(8),
+                      T(10),         T(15),
+                      T(16),         static_cast<T>(Limits::max() - 1),
+                      Limits::max(), static_cast<T>(Limits::is_signed ? -1 : 2)};
   for (const T value : values) {
     for (const unsigned base : {8u, 10u, 16u}) {
-      SCOPED_TRACE(std::to_string(static_cast<long long>(value)) + " base " +
-                   std::to_string(base));
+      SCOPED_TRACE(std::to_string(static_cast<long long>(value)) + " base " + std::to_string(base));
       const Numeral n(value, base);
-      const std::string expected =
-          Printed(static_cast<long long>(value), Limits::is_signed, base);
+      const std::string expected = Printed(static_cast<long long>(value), Limits::is_signed, base);
       EXPECT_EQ(Text(n), expected);
       EXPECT_EQ(PascalText(n), expected);
       EXPECT_EQ(MakeString(static_cast<ConstData>(static_cast<USAsciiString>(n))), expected);
@@ -183,8 +184,7 @@ TEST(NumeralMakersTest, ZeroPaddedText) {
        "abcdef12"},
       {"hex64 max/0", [] { return MakeString(MakeAsciiHexNumeral64(UINT64_MAX, 0)); },
        "ffffffffffffffff"},
-      {"hex64 16/16", [] { return MakeString(MakeAsciiHexNumeral64(16, 16)); },
-       "0000000000000010"},
+      {"hex64 16/16", [] { return MakeString(MakeAsciiHexNumeral64(16, 16)); }, "0000000000000010"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,8 +214,8 @@ constexpr auto kNot = ReadNumeralResult::notANumeral;
 constexpr auto kLarge = ReadNumeralResult::tooLarge;
 
 // Texts that no reader accepts, whatever the base or sign handling.
-const std::string kNeverNumerals[] = {
-    "", " 12", "12 ", "1_000", "0x10", "1.0", "\xB9", std::string("1\0002", 3)};
+const std::string kNeverNumerals[] = {"",     " 12", "12 ",  "1_000",
+                                      "0x10", "1.0", "\xB9", std::string("1\0002", 3)};
 
 TEST(NumeralReadersTest, RejectEverythingButDigits) {
   for (const std::string& text : kNeverNumerals) {

@@ -20,7 +20,7 @@ TEST(StringPLTest, EveryEmptyStringSharesOneReadOnlyBlock) {
   const StringPL zeroLength("abc", 0u);
   const StringPL nullWithLength(nullptr, 5u);
   const StringPL copied(byDefault);
-  const StringPL* const all[] = {&byDefault, &fromNull,       &fromEmpty,
+  const StringPL* const all[] = {&byDefault,  &fromNull,       &fromEmpty,
                                  &zeroLength, &nullWithLength, &copied};
   for (const StringPL* s : all) {
     EXPECT_EQ(s->GetLength(), 0u);
@@ -140,8 +140,8 @@ TEST(StringPLTest, FormatGrowsFrom64ByDoubling) {
     uint32_t startCapacity;
     uint32_t capacity;
   } cases[] = {
-      {0, 1, 64},   {62, 1, 64},     {63, 1, 128},  {100, 1, 128},
-      {126, 1, 128}, {127, 1, 256},  {5, 200, 200}, {199, 200, 400},
+      {0, 1, 64},    {62, 1, 64},   {63, 1, 128},  {100, 1, 128},
+      {126, 1, 128}, {127, 1, 256}, {5, 200, 200}, {199, 200, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.resultLength << " from capacity " << c.startCapacity);
@@ -191,7 +191,10 @@ TEST(StringPLTest, ReplaceScansOnceFromTheStart) {
       {true, "aA", "A", "aa", "aaaa", 4},
       {true, "abAB", "ab", "abab", "abababab", 8},
       {true, "Content-TYPE: x", "content-type", "Type", "Type: x", 7},
-      {true, "\xC9\xE9", "\xE9", "e", "\xC9" "e", 2},
+      {true, "\xC9\xE9", "\xE9", "e",
+       "\xC9"
+       "e",
+       2},
       {true, "xyz", "", "q", "xyz", 0},
   };
   for (const Case& c : cases) {
@@ -263,12 +266,12 @@ TEST(StringPLTest, SubstringsAndIndexing) {
     StringPL result;
     const char* expected;
   } cases[] = {
-      {"Mid(1, 2)", s.Mid(1, 2), "bc"},   {"Mid(3, 100)", s.Mid(3, 100), "de"},
-      {"Mid(5, 5)", s.Mid(5, 5), ""},     {"Mid(0, 0)", s.Mid(0, 0), ""},
-      {"Mid(2)", s.Mid(2), "cde"},        {"Mid(5)", s.Mid(5), ""},
-      {"Left(2)", s.Left(2), "ab"},       {"Left(100)", s.Left(100), "abcde"},
-      {"Right(2)", s.Right(2), "de"},     {"Right(100)", s.Right(100), "abcde"},
-      {"Right(0)", s.Right(0), ""},       {"Left(0)", s.Left(0), ""},
+      {"Mid(1, 2)", s.Mid(1, 2), "bc"}, {"Mid(3, 100)", s.Mid(3, 100), "de"},
+      {"Mid(5, 5)", s.Mid(5, 5), ""},   {"Mid(0, 0)", s.Mid(0, 0), ""},
+      {"Mid(2)", s.Mid(2), "cde"},      {"Mid(5)", s.Mid(5), ""},
+      {"Left(2)", s.Left(2), "ab"},     {"Left(100)", s.Left(100), "abcde"},
+      {"Right(2)", s.Right(2), "de"},   {"Right(100)", s.Right(100), "abcde"},
+      {"Right(0)", s.Right(0), ""},     {"Left(0)", s.Left(0), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,10 +301,9 @@ TEST(StringPLTest, ComparisonsAreBytewiseUnsigned) {
     int compare;
     int compareNoCase;
   } cases[] = {
-      {"abc", "abc", 0, 0}, {"abc", "abd", -1, -1}, {"abc", "ab", 1, 1},
-      {"", "a", -1, -1},    {"ABC", "abc", -1, 0},  {"a_", "A^", 1, 1},
-      {"_", "a", -1, -1},   {"\xE9", "e", 1, 1},    {"\xC9", "\xE9", -1, -1},
-      {"", nullptr, 0, 0},
+      {"abc", "abc", 0, 0},     {"abc", "abd", -1, -1}, {"abc", "ab", 1, 1}, {"", "a", -1, -1},
+      {"ABC", "abc", -1, 0},    {"a_", "A^", 1, 1},     {"_", "a", -1, -1},  {"\xE9", "e", 1, 1},
+      {"\xC9", "\xE9", -1, -1}, {"", nullptr, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + (c.b ? c.b : "(null)"));

@@ -268,10 +268,10 @@ TEST(StringyTest, Comparisons) {
     int compareNoCase;
     bool equalIgnoringCase;
   } cases[] = {
-      {"abc", "abc", 0, 0, true},     {"abc", "ABC", 1, 0, true},    {"abc", "abd", -1, -1, false},
-      {"ab", "abc", -1, -1, false},   {"", "a", -1, -1, false},      {"a_", "A^", 1, 1, false},
-      {"_", "a", -1, 1, false},       {"\xE9", "e", 1, 1, false},    {"", "", 0, 0, true},
-      {nullptr, "", 0, -1, false},    {nullptr, "a", -1, -1, false}, {"a", nullptr, 1, 1, false},
+      {"abc", "abc", 0, 0, true},      {"abc", "ABC", 1, 0, true},    {"abc", "abd", -1, -1, false},
+      {"ab", "abc", -1, -1, false},    {"", "a", -1, -1, false},      {"a_", "A^", 1, 1, false},
+      {"_", "a", -1, 1, false},        {"\xE9", "e", 1, 1, false},    {"", "", 0, 0, true},
+      {nullptr, "", 0, -1, false},     {nullptr, "a", -1, -1, false}, {"a", nullptr, 1, 1, false},
       {nullptr, nullptr, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -365,7 +365,7 @@ TEST(StringyTest, SubstringAfterLastSeparator) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"a/b/ c ", "'c'"}, {"abc", "(null)"}, {"abc/", "(null)"},
+      {"a/b/ c ", "'c'"}, {"abc", "(null)"},   {"abc/", "(null)"},
       {"/x", "'x'"},      {"a/ \t", "(null)"}, {nullptr, "(null)"},
   };
   for (const Case& c : cases) {

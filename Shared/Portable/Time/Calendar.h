@@ -52,7 +52,7 @@ ConstData MonthToTwoDigits(Month month);
 Month MonthOf(unsigned short dayOfYear, bool leap);
 
 // Each throws InvalidDay for a weekday outside Sunday..Saturday.
-ConstData DayOfWeekToText(DayOfWeek day);  // "Sun"
+ConstData DayOfWeekToText(DayOfWeek day);      // "Sun"
 ConstData FullNameOfDayOfWeek(DayOfWeek day);  // "Sunday"
 // The weekday whose abbreviation the text is, exactly and case-sensitively;
 // any other text gives Sunday.
@@ -80,8 +80,8 @@ struct DateRecord {
   static constexpr uint32_t YearOf(uint32_t d) {
     // 64 bits in between: near the top of the day count n would pass 2^32.
     uint64_t n = d > 0 ? d - 1 : 0;  // day 365 of year 0 lines up with day 364 of year 1
-    n -= n / 146097;  // drop the leap day that ends each 400-year cycle
-    n += n / 36524;   // put back the skipped leap day of each century
+    n -= n / 146097;                 // drop the leap day that ends each 400-year cycle
+    n += n / 36524;                  // put back the skipped leap day of each century
     return static_cast<uint32_t>((n - n / 1461) / 365);  // drop each fourth year's leap day
   }
 

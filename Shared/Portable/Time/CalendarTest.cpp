@@ -29,13 +29,13 @@ TEST(CalendarTest, EveryDayOfTenThousandYearsRoundTripsAndAgreesWithTheCLibrary)
   for (uint32_t d = 0; d < last; ++d) {
     DateRecord date;
     date.SetAbsoluteDay(d);
-    const bool nextDay = date.day == previous.day + 1 && date.month == previous.month &&
-                         date.year == previous.year;
-    const bool nextMonth = date.day == 1 && previous.day == DaysIn(previous.month,
-                                                                   DateRecord::IsLeapYear(previous.year)) &&
-                           ((date.month == previous.month + 1 && date.year == previous.year) ||
-                            (date.month == January && previous.month == December &&
-                             date.year == previous.year + 1));
+    const bool nextDay =
+        date.day == previous.day + 1 && date.month == previous.month && date.year == previous.year;
+    const bool nextMonth =
+        date.day == 1 &&
+        previous.day == DaysIn(previous.month, DateRecord::IsLeapYear(previous.year)) &&
+        ((date.month == previous.month + 1 && date.year == previous.year) ||
+         (date.month == January && previous.month == December && date.year == previous.year + 1));
     if (!date.Valid() || date.AbsoluteDay() != d || !(nextDay || nextMonth || d == 0)) {
       FAIL() << "day " << d << " gives " << int{date.day} << "/" << date.month << "/" << date.year;
     }
@@ -140,7 +140,8 @@ TEST(CalendarTest, YearsAndDayNumbers) {
   EXPECT_EQ(DateRecord(1, January, 1970).AbsoluteDay(), k1970);
   EXPECT_EQ(DateRecord(1, January, 1970).DayOfWeek(), Thursday);
   EXPECT_EQ(DateRecord(1, January, 0).DayOfWeek(), Saturday);
-  for (uint32_t y : {0u, 4u, 400u, 1600u, 2000u, 2024u}) EXPECT_TRUE(DateRecord::IsLeapYear(y)) << y;
+  for (uint32_t y : {0u, 4u, 400u, 1600u, 2000u, 2024u})
+    EXPECT_TRUE(DateRecord::IsLeapYear(y)) << y;
   for (uint32_t y : {1u, 100u, 1900u, 2100u, 2023u}) EXPECT_FALSE(DateRecord::IsLeapYear(y)) << y;
 }
 
@@ -149,9 +150,15 @@ TEST(CalendarTest, ValidityOfDates) {
     DateRecord date;
     bool valid;
   } cases[] = {
-      {{29, February, 2000}, true}, {{29, February, 1900}, false}, {{29, February, 0}, true},
-      {{28, February, 1900}, true}, {{31, April, 2000}, false},    {{30, April, 2000}, true},
-      {{31, December, 1}, true},    {{32, January, 1}, false},     {{0, January, 2000}, false},
+      {{29, February, 2000}, true},
+      {{29, February, 1900}, false},
+      {{29, February, 0}, true},
+      {{28, February, 1900}, true},
+      {{31, April, 2000}, false},
+      {{30, April, 2000}, true},
+      {{31, December, 1}, true},
+      {{32, January, 1}, false},
+      {{0, January, 2000}, false},
       {{1, static_cast<Month>(0), 2000}, false},
       {{1, static_cast<Month>(13), 2000}, false},
   };
@@ -225,8 +232,8 @@ TEST(CalendarTest, MonthTablesAndTheirLimits) {
 }
 
 TEST(CalendarTest, WeekdayNames) {
-  const char* names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-                         "Saturday"};
+  const char* names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                         "Thursday", "Friday", "Saturday"};
   for (int d = Sunday; d <= Saturday; ++d) {
     const DayOfWeek day = static_cast<DayOfWeek>(d);
     EXPECT_EQ(MakeString(FullNameOfDayOfWeek(day)), names[d]);

@@ -84,7 +84,9 @@ class Instant {
     return a.microseconds_ == b.microseconds_;
   }
   friend constexpr bool operator!=(Instant a, Instant b) { return !(a == b); }
-  friend constexpr bool operator<(Instant a, Instant b) { return a.microseconds_ < b.microseconds_; }
+  friend constexpr bool operator<(Instant a, Instant b) {
+    return a.microseconds_ < b.microseconds_;
+  }
   friend constexpr bool operator>(Instant a, Instant b) { return b < a; }
   friend constexpr bool operator<=(Instant a, Instant b) { return !(b < a); }
   friend constexpr bool operator>=(Instant a, Instant b) { return !(a < b); }

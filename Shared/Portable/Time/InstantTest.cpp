@@ -18,21 +18,11 @@ TEST(InstantTest, SecondsBecomeMicrosecondsRoundedToTheNearest) {
     double seconds;
     int64_t microseconds;
   } cases[] = {
-      {0.0, 0},
-      {1.5, 1500000},
-      {0.25e-6, 0},
-      {0.75e-6, 1},
-      {-1.5, -1500000},
-      {-1.0, -1000000},
-      {-0.25e-6, 0},
-      {-0.75e-6, -1},
-      {978307200.0, 978307200000000},
-      {1e300, kMax},
-      {-1e300, kMin},
-      {9.3e12, kMax},
-      {-9.3e12, kMin},
-      {std::nan(""), 0},
-      {HUGE_VAL, kMax},
+      {0.0, 0},          {1.5, 1500000},    {0.25e-6, 0},
+      {0.75e-6, 1},      {-1.5, -1500000},  {-1.0, -1000000},
+      {-0.25e-6, 0},     {-0.75e-6, -1},    {978307200.0, 978307200000000},
+      {1e300, kMax},     {-1e300, kMin},    {9.3e12, kMax},
+      {-9.3e12, kMin},   {std::nan(""), 0}, {HUGE_VAL, kMax},
       {-HUGE_VAL, kMin},
   };
   for (const Case& c : cases) {

@@ -46,13 +46,15 @@ class RecordingAcceptor : public ReservedWordAcceptor<int>,
     events.push_back("char " + Span(range) + " " + std::string(1, static_cast<char>(c)));
   }
   void Reset() override { events.push_back("reset"); }
-  void AcceptEnd(unsigned int offset) override { events.push_back("end " + std::to_string(offset)); }
+  void AcceptEnd(unsigned int offset) override {
+    events.push_back("end " + std::to_string(offset));
+  }
 
   Events events;
 };
 
 const TokenTableEntry<int> kWords[] = {
-    {ConstCString("ab"), 1}, {ConstCString("b"), 2}, {ConstCString("ba"), 3},
+    {ConstCString("ab"), 1},  {ConstCString("b"), 2}, {ConstCString("ba"), 3},
     {ConstCString("bab"), 4}, {ConstCString("c"), 5},
 };
 
@@ -162,7 +164,8 @@ TEST(LexerTest, AnAcceptorThatThrowsEndsThePushAndARestartRecovers) {
   lexer.Start();
   lexer.Receive(ConstData("c"));
   lexer.ReceiveEnd();
-  EXPECT_EQ(acceptor.events, (Events{"reset", "reserved 0-2 1", "reset", "reserved 0-1 5", "end 1"}));
+  EXPECT_EQ(acceptor.events,
+            (Events{"reset", "reserved 0-2 1", "reset", "reserved 0-1 5", "end 1"}));
 }
 
 TEST(TokenTableTest, FindsEveryNameAndNothingElse) {

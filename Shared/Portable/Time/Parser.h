@@ -34,7 +34,7 @@ struct Production {
   using PartOfSpeech = typename Language::PartOfSpeech;
   using Action = void (Semantics::*)();
 
-  Action action;  // or null
+  Action action;    // or null
   uint16_t length;  // symbols on the right side
   PartOfSpeech result;
 

@@ -26,8 +26,8 @@ void TimeAutomaton::BuildDate() {
   const int32_t day = Number(2);
   const int32_t month = Number(1);
   const int32_t year = Number(0);
-  date_ = DateRecord(static_cast<uint8_t>(day), static_cast<Month>(month),
-                     static_cast<uint32_t>(year));
+  date_ =
+      DateRecord(static_cast<uint8_t>(day), static_cast<Month>(month), static_cast<uint32_t>(year));
   Pop(3);
 }
 

@@ -30,10 +30,8 @@ TEST(TimeOfDayTest, WrapsWithinOneDay) {
     int add;
     TimeOfDay expected;
   } cases[] = {
-      {{23, 59, 30}, 45, {0, 0, 15}},
-      {{0, 0, 15}, -45, {23, 59, 30}},
-      {{12, 0, 0}, 86400, {12, 0, 0}},
-      {{12, 0, 0}, -86400 * 3 - 1, {11, 59, 59}},
+      {{23, 59, 30}, 45, {0, 0, 15}},   {{0, 0, 15}, -45, {23, 59, 30}},
+      {{12, 0, 0}, 86400, {12, 0, 0}},  {{12, 0, 0}, -86400 * 3 - 1, {11, 59, 59}},
       {{0, 0, 0}, INT_MIN, {0, 0, 0}},  // 2^31 = 24855 days + 11648 s
       {{0, 0, 0}, INT_MAX, {3, 14, 7}},
   };
@@ -89,11 +87,14 @@ TEST(TimeObjectTest, MovesAcrossDaysByWholeSeconds) {
     long long add;
     TimeObject expected;
   } cases[] = {
-      {{{1, January, 1970}, {23, 59, 30}, TimeZone()}, 45, {{2, January, 1970}, {0, 0, 15}, TimeZone()}},
+      {{{1, January, 1970}, {23, 59, 30}, TimeZone()},
+       45,
+       {{2, January, 1970}, {0, 0, 15}, TimeZone()}},
       {TimeObject(), -1, {{31, December, 1969}, {23, 59, 59}, TimeZone()}},
       {TimeObject(), -86400, {{31, December, 1969}, {0, 0, 0}, TimeZone()}},
       {TimeObject(), -86401, {{30, December, 1969}, {23, 59, 59}, TimeZone()}},
-      {{{28, February, 2000}, {12, 0, 0}, TimeZone(3600)}, 86400 * 2,
+      {{{28, February, 2000}, {12, 0, 0}, TimeZone(3600)},
+       86400 * 2,
        {{1, March, 2000}, {12, 0, 0}, TimeZone(3600)}},
       {TimeObject(), 253402300799LL, {{31, December, 9999}, {23, 59, 59}, TimeZone()}},
   };
@@ -162,7 +163,8 @@ TEST(TimeObjectTest, AnInstantShowsTheSecondItFallsIn) {
   // The ends of the instant's range take no undefined step.
   EXPECT_EQ(Show(TimeObject(Instant(INT64_MIN), TimeZone())),
             Show(TimeObject() + (INT64_MIN / 1000000 - 1)));
-  EXPECT_EQ(Show(TimeObject(Instant(INT64_MAX), TimeZone())), Show(TimeObject() + INT64_MAX / 1000000));
+  EXPECT_EQ(Show(TimeObject(Instant(INT64_MAX), TimeZone())),
+            Show(TimeObject() + INT64_MAX / 1000000));
 }
 
 TEST(ZonedTimeOfDayTest, ConvertsAndComparesAcrossZones) {

@@ -5,7 +5,9 @@ namespace {
 constexpr uint32_t kDay = TimeOfDay::kSecondsPerDay;
 
 // The magnitude of n, exact for the most negative value too.
-unsigned Magnitude(int n) { return n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n); }
+unsigned Magnitude(int n) {
+  return n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+}
 
 }  // namespace
 

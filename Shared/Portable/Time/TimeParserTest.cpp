@@ -179,7 +179,7 @@ TEST(TimeParserTest, ADefaultZoneStandsInForAMissingOne) {
 TEST(TimeParserTest, AMomentShownBeforeTheCalendarsFirstDayIsRefused) {
   struct Case {
     const char* text;
-    int32_t zone;  // seconds east of the zone asked for
+    int32_t zone;      // seconds east of the zone asked for
     const char* time;  // or the failure
   } cases[] = {
       {"01 Jan 0000 00:30 +0100", 0, "NoSuchDate"},
@@ -215,10 +215,8 @@ TEST(TimeParserTest, ReadsDatesAlone) {
     const char* text;
     const char* failure;
   } cases[] = {
-      {"Fri, 01 Jan 1970", "WrongDayOfWeek"},
-      {"Fri, 31 Feb 2000", "NoSuchDate"},
-      {"01 Jan 1970 10:00", "ParsingFailure"},
-      {"Thu,", "ParsingFailure"},
+      {"Fri, 01 Jan 1970", "WrongDayOfWeek"},  {"Fri, 31 Feb 2000", "NoSuchDate"},
+      {"01 Jan 1970 10:00", "ParsingFailure"}, {"Thu,", "ParsingFailure"},
       {"Jan 1970", "ParsingFailure"},
   };
   for (const Case& c : cases) {
@@ -236,7 +234,7 @@ TEST(TimeParserTest, ReadsTimesOfDay) {
     const char* text;
     const char* failure;
   } cases[] = {
-      {"24:00", "NoSuchTimeOfDay"}, {"9:60", "NoSuchTimeOfDay"}, {"9:00:99", "NoSuchTimeOfDay"},
+      {"24:00", "NoSuchTimeOfDay"}, {"9:60", "NoSuchTimeOfDay"},     {"9:00:99", "NoSuchTimeOfDay"},
       {"1:3", "ParsingFailure"},    {"12:30 GMT", "ParsingFailure"}, {"12", "ParsingFailure"},
       {"12:30:", "ParsingFailure"}, {"123:30", "ParsingFailure"},
   };
@@ -266,8 +264,10 @@ TEST(TimeParserTest, ReadsZonedTimesOfDay) {
     const char* text;
     const char* failure;
   } cases[] = {
-      {"12:30", "NoTimeZone"},      {"24:30 GMT", "NoSuchTimeOfDay"},
-      {"12:30 +01", "ParsingFailure"}, {"GMT", "ParsingFailure"},
+      {"12:30", "NoTimeZone"},
+      {"24:30 GMT", "NoSuchTimeOfDay"},
+      {"12:30 +01", "ParsingFailure"},
+      {"GMT", "ParsingFailure"},
       {"12:30 GMT GMT", "ParsingFailure"},
   };
   for (const Case& c : cases) {
@@ -325,9 +325,9 @@ TEST(TimeLexerTest, TheReservedWordsAreSortedAndComplete) {
     TimeLanguage::PartOfSpeech kind;
     int32_t value;
   } cases[] = {
-      {"sun", TimeLanguage::dayName, 0},     {"sat", TimeLanguage::dayName, 6},
-      {"jan", TimeLanguage::monthName, 1},   {"dec", TimeLanguage::monthName, 12},
-      {"ut", TimeLanguage::namedZone, 0},    {"gmt", TimeLanguage::namedZone, 0},
+      {"sun", TimeLanguage::dayName, 0},        {"sat", TimeLanguage::dayName, 6},
+      {"jan", TimeLanguage::monthName, 1},      {"dec", TimeLanguage::monthName, 12},
+      {"ut", TimeLanguage::namedZone, 0},       {"gmt", TimeLanguage::namedZone, 0},
       {"est", TimeLanguage::namedZone, -18000}, {"edt", TimeLanguage::namedZone, -14400},
       {"cst", TimeLanguage::namedZone, -21600}, {"cdt", TimeLanguage::namedZone, -18000},
       {"mst", TimeLanguage::namedZone, -25200}, {"mdt", TimeLanguage::namedZone, -21600},

@@ -77,7 +77,8 @@ Buffer& operator<<(Buffer& out, TimeZone zone) {
   const int32_t east = zone.SecondsEast();
   out.Put(east < 0 ? '-' : '+');
   // The magnitude in 32 unsigned bits holds even the most negative offset.
-  const uint32_t magnitude = east < 0 ? 0u - static_cast<uint32_t>(east) : static_cast<uint32_t>(east);
+  const uint32_t magnitude =
+      east < 0 ? 0u - static_cast<uint32_t>(east) : static_cast<uint32_t>(east);
   PutNumber(out, magnitude / 3600, 2);
   PutNumber(out, magnitude / 60 % 60, 2);
   return out;

@@ -21,7 +21,8 @@ TEST(TimeTextTest, EveryFormLaysOutItsParts) {
   EXPECT_EQ(MakeString(TimeToExcelText(kSample)), "2009-03-05 14:07:09");
   EXPECT_EQ(MakeString(ZonedTimeOfDayToText(ZonedTimeOfDay({13, 30, 0}, TimeZone(-18000)))),
             "13:30:00 -0500");
-  EXPECT_EQ(MakeString(TimeToText(Instant(0), TimeZone(-18000))), "Wed, 31 Dec 1969 19:00:00 -0500");
+  EXPECT_EQ(MakeString(TimeToText(Instant(0), TimeZone(-18000))),
+            "Wed, 31 Dec 1969 19:00:00 -0500");
   EXPECT_EQ(MakeString(DateToText({1, January, 7})), "Mon, 01 Jan 0007");
   EXPECT_STREQ(TimeToText(kEpoch).CString(), "Thu, 01 Jan 1970 00:00:00 +0000");
 }
@@ -31,10 +32,9 @@ TEST(TimeTextTest, ZonesShowHoursAndWholeMinutes) {
     int32_t seconds;
     const char* text;
   } cases[] = {
-      {0, "+0000"},          {3600, "+0100"},         {19800, "+0530"},
-      {-19800, "-0530"},     {-90, "-0001"},          {59, "+0000"},
-      {-59, "-0000"},        {50400, "+1400"},        {-43200, "-1200"},
-      {INT32_MIN, "-5965"},  // hours 596523 do not fit and are cut
+      {0, "+0000"},      {3600, "+0100"},      {19800, "+0530"}, {-19800, "-0530"},
+      {-90, "-0001"},    {59, "+0000"},        {-59, "-0000"},   {50400, "+1400"},
+      {-43200, "-1200"}, {INT32_MIN, "-5965"},  // hours 596523 do not fit and are cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);

@@ -156,7 +156,9 @@ TEST(SimpleXMLParserPLTest, ReportsProcessingInstructionsWithTheirMark) {
       {"<?pi ?>", {"?pi"}},
       {"<?pi a=\"1\" b='2'?>", {"?pi a=1 b=2"}},
       {"<r><?a?b c=\"1\"?></r>", {"<r", "?a?b c=1", "</r"}},
-      {"<?" "?>", {"?"}},  // apart, as "??>" would read as a trigraph
+      {"<?"
+       "?>",
+       {"?"}},  // apart, as "??>" would read as a trigraph
   });
 }
 
@@ -290,12 +292,9 @@ TEST(SimpleXMLParserPLTest, AnExceptionLeavesTheParserAlikeWhetherOrNotTheChunkC
     const char* refused;
     const char* rest;
   } kCases[] = {
-      {"<a>hello<", "'hello'", "b>x</b>"},
-      {"<a>&amp;", "'&'", "more<b/>"},
-      {"<a>&lt;", "'<'", "x;y<b/>"},
-      {"<bad>", "<bad", "<x>t</x>"},
-      {"<a></a>", "</a", "x<b>y</b>"},
-      {"<a/>", "</a", "c='1'><b/>"},
+      {"<a>hello<", "'hello'", "b>x</b>"}, {"<a>&amp;", "'&'", "more<b/>"},
+      {"<a>&lt;", "'<'", "x;y<b/>"},       {"<bad>", "<bad", "<x>t</x>"},
+      {"<a></a>", "</a", "x<b>y</b>"},     {"<a/>", "</a", "c='1'><b/>"},
       {"<a/>", "<a", "c='1'><b/>"},
   };
   for (const auto& c : kCases) {
@@ -451,7 +450,9 @@ struct ExpatLog {
     for (const XML_Char** a = attributes; *a != nullptr; ++a) listed.emplace_back(*a);
     static_cast<ExpatLog*>(self)->log.Start(name, listed);
   }
-  static void OnEnd(void* self, const XML_Char* name) { static_cast<ExpatLog*>(self)->log.End(name); }
+  static void OnEnd(void* self, const XML_Char* name) {
+    static_cast<ExpatLog*>(self)->log.End(name);
+  }
   static void OnText(void* self, const XML_Char* text, int length) {
     static_cast<ExpatLog*>(self)->log.Text(std::string(text, static_cast<size_t>(length)));
   }
@@ -542,7 +543,8 @@ class DocumentMaker {
 
   std::string Comment() {
     std::string text = "<!--";
-    for (uint32_t i = random_() % 4; i > 0; --i) text += Pick({" c ", "-x", "<a>", "&amp;", "\n", "?>"});
+    for (uint32_t i = random_() % 4; i > 0; --i)
+      text += Pick({" c ", "-x", "<a>", "&amp;", "\n", "?>"});
     return text + "-->";
   }
 
@@ -552,8 +554,8 @@ class DocumentMaker {
       const char* const names[] = {"a", "b-c", "d.e"};
       for (uint32_t i = 0, n = random_() % 4; i < n; ++i) {
         const char quote = Chance(2) ? '"' : '\'';
-        text += Space() + names[i] + "=" + quote +
-                Pick({"", "1", "x y", ">", "/", "\xc3\xa9"}) + quote;
+        text +=
+            Space() + names[i] + "=" + quote + Pick({"", "1", "x y", ">", "/", "\xc3\xa9"}) + quote;
       }
     } else if (Chance(2)) {
       text += Space() + Pick({"data", "some data", "a>b", "x ? y", "<a x=1>", "'q'"});
@@ -561,7 +563,9 @@ class DocumentMaker {
     return text + (Chance(3) ? Space() : "") + "?>";
   }
 
-  std::string Name() { return Pick({"a", "b", "item", "my-tag", "x_1", "n.s", "ns:el", "\xc3\xa9l"}); }
+  std::string Name() {
+    return Pick({"a", "b", "item", "my-tag", "x_1", "n.s", "ns:el", "\xc3\xa9l"});
+  }
 
   std::string Reference() {
     return Pick({"&lt;", "&gt;", "&amp;", "&quot;", "&#x41;", "&#x4a;", "&#x3C;", "&#xa;", "&#x9;",
@@ -596,9 +600,10 @@ class DocumentMaker {
   std::string Text() {
     std::string text;
     for (uint32_t i = random_() % 4; i > 0; --i) {
-      text += Chance(4) ? Reference()
-                        : Pick({"hello", " ", "\n", "\r\n", "\t", ">", "'", "\"", "\xc3\xa9",
-                                "x-y", "?"});
+      text +=
+          Chance(4)
+              ? Reference()
+              : Pick({"hello", " ", "\n", "\r\n", "\t", ">", "'", "\"", "\xc3\xa9", "x-y", "?"});
     }
     return text;
   }
@@ -648,7 +653,8 @@ std::vector<std::vector<ConstData>> SomeChunkings(ConstData document, std::mt199
   std::vector<std::vector<ConstData>> chunkings = {{document}};
   for (const uint32_t size : {1u, 2u, 3u, 7u, 64u}) {
     std::vector<ConstData> pieces;
-    for (uint32_t at = 0; at < document.Length(); at += size) pieces.push_back(document.Slice(at, size));
+    for (uint32_t at = 0; at < document.Length(); at += size)
+      pieces.push_back(document.Slice(at, size));
     chunkings.push_back(pieces);
   }
   std::vector<ConstData> pieces;

@@ -249,8 +249,8 @@ XMLElementPL::Text& XMLElementPL::Text::operator+=(std::string_view piece) {
       StoreRoom(bytes, needed);
     } else {
       // Doubling keeps the copies of a text that grows between children few.
-      char* const moved =
-          NewRecord(arena, bytes == nullptr ? needed : std::max(needed, std::min(2 * room, kLargestText)));
+      char* const moved = NewRecord(
+          arena, bytes == nullptr ? needed : std::max(needed, std::min(2 * room, kLargestText)));
       if (size != 0) std::memcpy(moved, bytes, size);
       bytes = moved;
     }

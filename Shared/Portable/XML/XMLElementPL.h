@@ -105,7 +105,9 @@ class XMLElementPL {
     size_t size() const { return List().size(); }
     bool empty() const { return List().empty(); }
 
-    friend bool operator==(const Attributes& a, const Attributes& b) { return a.List() == b.List(); }
+    friend bool operator==(const Attributes& a, const Attributes& b) {
+      return a.List() == b.List();
+    }
     friend bool operator!=(const Attributes& a, const Attributes& b) { return !(a == b); }
     friend bool operator==(const Attributes& a, const std::vector<Attribute>& b) {
       return a.List() == b;

@@ -8,8 +8,7 @@ void XMLTreeParserPL::EndElement(const std::string& name) { EndElementView(name)
 
 void XMLTreeParserPL::Characters(const std::string& text) { CharactersView(text); }
 
-void XMLTreeParserPL::StartElementView(std::string_view name,
-                                       const AttributePointers& attributes) {
+void XMLTreeParserPL::StartElementView(std::string_view name, const AttributePointers& attributes) {
   XMLElementPL* element;
   if (!openElements.empty()) {
     element = openElements.back()->AddChildElement(name, attributes);

@@ -113,8 +113,8 @@ void EndSandboxAgent();
 // anything, so every such process is one no test here started.
 bool AnAgentRuns();
 
-#define SKIP_IF_AN_AGENT_RUNS()                                                           \
-  if (AnAgentRuns())                                                                      \
+#define SKIP_IF_AN_AGENT_RUNS()                                                          \
+  if (AnAgentRuns())                                                                     \
   GTEST_SKIP() << "a process named KVEAgent that no test started runs on this machine; " \
                   "what happens without an agent cannot be shown"
 

@@ -9,7 +9,7 @@
 #include "Text/ConstData.h"
 
 struct Chunking {
-  std::string label;  // the cut positions or chunk size, for SCOPED_TRACE
+  std::string label;              // the cut positions or chunk size, for SCOPED_TRACE
   std::vector<ConstData> pieces;  // views into the input, in order
 
   ConstDataRopeReference Rope() const {

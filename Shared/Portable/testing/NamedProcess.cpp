@@ -18,8 +18,7 @@ constexpr char kShellPath[] = "/bin/sh";
 // the kernel cuts the name as it cuts PR_SET_NAME's), says so, then waits on
 // its input without starting any process of its own: the read ends only when
 // every writer is gone, which at the latest is when the test process ends.
-constexpr char kRenameAndWait[] =
-    "printf '%s' \"$0\" > /proc/self/comm && echo r && read -r never";
+constexpr char kRenameAndWait[] = "printf '%s' \"$0\" > /proc/self/comm && echo r && read -r never";
 
 }  // namespace
 

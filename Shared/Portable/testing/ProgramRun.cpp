@@ -54,7 +54,8 @@ std::vector<std::string> ImposedThenRun(const std::vector<std::string>& words,
   if (conditions.user || conditions.group) {
     prefix.emplace_back(kIdentityToolPath);
     if (conditions.group) {
-      prefix.insert(prefix.end(), {"--regid=" + std::to_string(*conditions.group), "--clear-groups"});
+      prefix.insert(prefix.end(),
+                    {"--regid=" + std::to_string(*conditions.group), "--clear-groups"});
     }
     if (conditions.user) prefix.push_back("--reuid=" + std::to_string(*conditions.user));
     prefix.emplace_back("--");
@@ -124,7 +125,6 @@ void RunningProgram::Kill() {
   if (pid_ > 0) kill(pid_, SIGKILL);
 }
 
-ProgramOutput RunProgram(const std::vector<std::string>& words,
-                         const ChildConditions& conditions) {
+ProgramOutput RunProgram(const std::vector<std::string>& words, const ChildConditions& conditions) {
   return RunningProgram(words, conditions).Wait();
 }

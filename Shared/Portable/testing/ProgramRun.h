@@ -13,7 +13,7 @@
 struct ProgramOutput {
   std::string out;
   std::string err;
-  int exitStatus = -1;  // -1 when the program did not exit by itself
+  int exitStatus = -1;     // -1 when the program did not exit by itself
   long peakKilobytes = 0;  // the largest resident size the program reached
 };
 

@@ -22,10 +22,10 @@ class RecordingRetryLog : public FileRetryLog {
     std::string secondPath;
   };
 
-  void LogRetrySuccess(const char* operation, const FileLocation* first,
-                       const FileLocation* second, uint32_t attempts) const override;
-  void LogRetryFailure(const char* operation, const FileLocation* first,
-                       const FileLocation* second, uint32_t attempts) const override;
+  void LogRetrySuccess(const char* operation, const FileLocation* first, const FileLocation* second,
+                       uint32_t attempts) const override;
+  void LogRetryFailure(const char* operation, const FileLocation* first, const FileLocation* second,
+                       uint32_t attempts) const override;
 
   const std::vector<Report>& Reports() const { return reports_; }
 

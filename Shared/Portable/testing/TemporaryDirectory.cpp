@@ -15,7 +15,8 @@ namespace {
 std::string TemporaryRoot() {
   const char* tmpdir = std::getenv("TMPDIR");
   struct stat status {};
-  if (tmpdir != nullptr && *tmpdir != '\0' && stat(tmpdir, &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (tmpdir != nullptr && *tmpdir != '\0' && stat(tmpdir, &status) == 0 &&
+      S_ISDIR(status.st_mode)) {
     return tmpdir;
   }
   return "/tmp";
@@ -37,7 +38,8 @@ TemporaryDirectory::~TemporaryDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TemporaryDirectory::WriteFile(const std::string& relative, const std::string& bytes) const {
+std::string TemporaryDirectory::WriteFile(const std::string& relative,
+                                          const std::string& bytes) const {
   const std::string path = *this / relative;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;

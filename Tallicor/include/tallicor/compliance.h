@@ -109,8 +109,8 @@ COMPLIANCE_API int COMPLIANCE_ResultCount(void);
  * agent again; never free them. A null out-parameter is skipped. */
 COMPLIANCE_API int COMPLIANCE_IndexedValue(unsigned int index, const char** designator,
                                            const char** result, const char** resultType,
-                                           const char** evaluationTime,
-                                           const char** description, const char** comment);
+                                           const char** evaluationTime, const char** description,
+                                           const char** comment);
 
 /* Sends the agent the close request and releases the lock, whatever happens:
  * 0 or a negative status. */

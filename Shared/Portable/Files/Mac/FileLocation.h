@@ -107,7 +107,7 @@ FileDescriptor CreateAndOpenFile(const FileLocation& location, int access,
 FileLocation MakeFileLocation(ConstData text, StringEncoding encoding, URLPathStyle style);
 
 // The special folders of the system, by the platform's folder type code.
-constexpr uint32_t kTemporaryItemsFolderType = 0x74656D70;             // 'temp'
+constexpr uint32_t kTemporaryItemsFolderType = 0x74656D70;                  // 'temp'
 constexpr uint32_t kTemporaryItemsClearedAtRestartFolderType = 0x666C6E74;  // 'flnt'
 // Domains a folder is looked for in; one system volume here.
 constexpr int16_t kOnSystemDisk = -32768;

@@ -37,9 +37,8 @@ const struct timespec kLeaveAlone = {0, UTIME_OMIT};
 
 // Access and modification time, in that order.
 void SetTimes(const FileLocation& location, const struct timespec (&times)[2]) {
-  if (RetryOnInterrupt([&] {
-        return ::utimensat(AT_FDCWD, location.POSIXPath().c_str(), times, 0);
-      }) != 0) {
+  if (RetryOnInterrupt(
+          [&] { return ::utimensat(AT_FDCWD, location.POSIXPath().c_str(), times, 0); }) != 0) {
     throw FileItemError(location, 0);
   }
 }
@@ -103,8 +102,8 @@ void FileLoop::Start(const FileLocation& directory, const char* pattern, bool /*
   if (!directory.Exists()) return;
   directory_ = directory;
   const std::string& path = directory.POSIXPath();
-  FileDescriptor opened(RetryOnInterrupt(
-      [&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  FileDescriptor opened(
+      RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!opened.IsOpen()) throw FSIteratorCreateError();
   struct stat status;
   if (RetryOnInterrupt([&] { return ::fstat(opened.Get(), &status); }) != 0) {
@@ -113,9 +112,8 @@ void FileLoop::Start(const FileLocation& directory, const char* pattern, bool /*
   DirectoryStream listing(std::move(opened));
   if (!listing.IsOpen()) throw FSIteratorCreateError();
   while (const struct dirent* entry = listing.Next()) {
-    entries_.push_back(
-        FSRef{EntryPath(path, entry->d_name), status.st_dev, entry->d_ino,
-              static_cast<mode_t>(DTTOIF(entry->d_type))});
+    entries_.push_back(FSRef{EntryPath(path, entry->d_name), status.st_dev, entry->d_ino,
+                             static_cast<mode_t>(DTTOIF(entry->d_type))});
   }
   if (listing.Failed()) {
     entries_.clear();

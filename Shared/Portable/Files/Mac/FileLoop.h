@@ -86,9 +86,9 @@ class FileLoop {
  private:
   FileLocation directory_;
   bool finished_ = true;
-  std::string pattern_;       // empty: every entry
+  std::string pattern_;  // empty: every entry
   std::vector<FSRef> entries_;
-  int32_t index_ = -1;        // of the current entry in entries_
+  int32_t index_ = -1;  // of the current entry in entries_
   FileItem current_;
 };
 

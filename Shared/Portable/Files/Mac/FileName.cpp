@@ -248,7 +248,9 @@ VelmarFileType FileName::ExtensionType() const {
   return AdviceFileTypes::TypeOfExtension(ConstData(text.Start() + dot, length - dot));
 }
 
-AutoUString<UTF8> FileName::MakeUTF8String() const { return Transcoder<UTF8, UTF16>()(AsUString()); }
+AutoUString<UTF8> FileName::MakeUTF8String() const {
+  return Transcoder<UTF8, UTF16>()(AsUString());
+}
 
 Stringy FileName::MakeStringy() const {
   const AutoUString<UTF8> text = MakeUTF8String();

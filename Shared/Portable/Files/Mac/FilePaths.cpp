@@ -151,7 +151,9 @@ void FileWritingPath::OpenExisting(const FileLocation& location) {
   Adopt(OpenRegularFile(location, kWritingFlags));
 }
 
-void FileWritingPath::OpenNew(const FileLocation& location) { OpenNew(location, FileCreatingInfo()); }
+void FileWritingPath::OpenNew(const FileLocation& location) {
+  OpenNew(location, FileCreatingInfo());
+}
 
 void FileWritingPath::OpenNew(const FileLocation& location, const FileCreatingInfo& info) {
   Adopt(CreateAndOpenFile(location, O_RDWR, info));

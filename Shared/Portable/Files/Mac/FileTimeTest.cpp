@@ -17,10 +17,10 @@ TEST(FileTimeTest, Conversions) {
   } cases[] = {
       {0, kSeconds1904To1970 << 16},
       {500000, (kSeconds1904To1970 << 16) | 0x8000},
-      {15, kSeconds1904To1970 << 16},             // less than one unit: rounded down
+      {15, kSeconds1904To1970 << 16},  // less than one unit: rounded down
       {16, (kSeconds1904To1970 << 16) | 1},
       {-kMicrosecondsFrom1904To1970, 0},
-      {-kMicrosecondsFrom1904To1970 - 1, 0},      // before 1904: no file time
+      {-kMicrosecondsFrom1904To1970 - 1, 0},  // before 1904: no file time
       {std::numeric_limits<int64_t>::min(), 0},
   };
   for (const auto& c : cases) {
@@ -38,8 +38,8 @@ TEST(FileTimeTest, Conversions) {
 // 2046 (where 64 bits begin to be tight for a product with 1024) and 5000.
 TEST(FileTimeTest, ConversionsAreExact) {
   using Wide = unsigned __int128;
-  for (const uint64_t seconds : {uint64_t{0}, kSeconds1904To1970, uint64_t{4449513600},
-                                 uint64_t{97124659200}}) {
+  for (const uint64_t seconds :
+       {uint64_t{0}, kSeconds1904To1970, uint64_t{4449513600}, uint64_t{97124659200}}) {
     SCOPED_TRACE(seconds);
     const uint64_t base = seconds * 1000000;
     for (uint64_t step = 0; step < 40000; ++step) {

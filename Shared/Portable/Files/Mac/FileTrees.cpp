@@ -94,7 +94,8 @@ void KeepAttributes(int copy, const struct stat& status) {
 void CopyData(int from, int to) {
   std::vector<unsigned char> buffer(64 * 1024);
   for (;;) {
-    const ssize_t got = RetryOnInterrupt([&] { return ::read(from, buffer.data(), buffer.size()); });
+    const ssize_t got =
+        RetryOnInterrupt([&] { return ::read(from, buffer.data(), buffer.size()); });
     if (got < 0) CopyFailed();
     if (got == 0) return;
     for (ssize_t done = 0; done < got;) {
@@ -154,8 +155,8 @@ class TreeCopier {
         !SameObject(status, seen)) {
       CopyFailed();  // gone or replaced since it was looked at
     }
-    const FileDescriptor to =
-        OpenEntry(targetDirectory, targetName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
+    const FileDescriptor to = OpenEntry(targetDirectory, targetName,
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
     if (!to.IsOpen()) CopyFailed();
     MadeEntry made(targetDirectory, targetName);
     CopyData(from.Get(), to.Get());
@@ -262,8 +263,8 @@ void DeleteDirectoryContents(const FileLocation& location) {
 
 DirectoryHandle::DirectoryHandle(const FileLocation& location) : location_(location) {
   const std::string& path = location.POSIXPath();
-  directory_ = FileDescriptor(RetryOnInterrupt(
-      [&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  directory_ = FileDescriptor(
+      RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
 }
 
 DirectoryHandle::DirectoryHandle(const DirectoryHandle& parent, const std::string& name)
@@ -286,9 +287,9 @@ DirectoryHandle::EntryKind DirectoryHandle::KindOf(const std::string& name) cons
   struct stat status;
   if (!EntryStatus(directory_.Get(), name.c_str(), status)) return EntryKind::kMissing;
   if (S_ISDIR(status.st_mode)) return EntryKind::kDirectory;
-  if (S_ISLNK(status.st_mode) &&
-      RetryOnInterrupt([&] { return ::fstatat(directory_.Get(), name.c_str(), &status, 0); }) ==
-          0 &&
+  if (S_ISLNK(status.st_mode) && RetryOnInterrupt([&] {
+                                   return ::fstatat(directory_.Get(), name.c_str(), &status, 0);
+                                 }) == 0 &&
       S_ISDIR(status.st_mode)) {
     return EntryKind::kLinkToDirectory;
   }

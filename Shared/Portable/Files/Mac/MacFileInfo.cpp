@@ -29,6 +29,8 @@ bool operator==(const MacFileInfo& a, const MacFileInfo& b) {
 
 void Lock(MacFileInfo& /*info*/) {}
 
-void Unlock(MacFileInfo& info) { info.nodeFlags_ &= static_cast<uint16_t>(~MacFileInfo::kLockedFlag); }
+void Unlock(MacFileInfo& info) {
+  info.nodeFlags_ &= static_cast<uint16_t>(~MacFileInfo::kLockedFlag);
+}
 
 }  // namespace MacintoshPlatform

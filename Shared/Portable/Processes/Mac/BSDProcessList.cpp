@@ -60,7 +60,8 @@ size_t ReadProcessFile(int directory, const std::string& path, char* buffer, siz
 bool ParseStat(std::string_view line, ProcessStat& stat) {
   const size_t open = line.find(" (");
   const size_t close = line.rfind(") ");
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+    return false;
   stat.processID = ParseProcessID(line.substr(0, open));
   stat.shortName = line.substr(open + 2, close - open - 2);
   // After ") ": the state letter, the parent's identifier, the group's.
@@ -88,8 +89,8 @@ int ForEachProcess(Visit&& visit) {
     if (entry == nullptr) return errno;
     const pid_t pid = ParseProcessID(entry->d_name);
     if (pid <= 0) continue;  // not a process directory
-    const size_t length =
-        ReadProcessFile(procDescriptor, std::string(entry->d_name) + "/stat", buffer, sizeof buffer);
+    const size_t length = ReadProcessFile(procDescriptor, std::string(entry->d_name) + "/stat",
+                                          buffer, sizeof buffer);
     ProcessStat stat{};
     if (!ParseStat(std::string_view(buffer, length), stat) || stat.processID != pid) continue;
     if (!visit(stat)) return 0;
@@ -171,7 +172,9 @@ int GetBSDProcessList(kinfo_proc** procList, size_t* procCount) {
   return 0;
 }
 
-bool ExistsProcessWithID(int pid) { return ExistsProcessOfType(ProcessSelector::kByProcessID, pid); }
+bool ExistsProcessWithID(int pid) {
+  return ExistsProcessOfType(ProcessSelector::kByProcessID, pid);
+}
 
 bool ExistsProcessGroupWithID(int pgid) {
   return ExistsProcessOfType(ProcessSelector::kByProcessGroup, pgid);
