@@ -189,6 +189,9 @@ TEST_F(FaultInjectionTest, NothingInTheExchangeIsOpenToOthersWhateverTheMask) {
   ChildConditions open;
   open.creationMask = 0;
   const Agent agent("zero-items", open);
+  // The agent makes the request folder on its first look for a request; the
+  // lock file lives in it, so the tool can only lock once that look is done.
+  ASSERT_TRUE(Eventually([] { return fs::is_directory(kRequestDirectory); }));
   EXPECT_RUN(RunTallicor({"-d"}, open), "COMPLIANCE_ResultCount is 0.\n", 0);
   EXPECT_EQ(fs::status(kRequestDirectory).permissions(), fs::perms(0755));
   EXPECT_EQ(fs::status(kLockFile).permissions(), fs::perms(0600));
