@@ -1,18 +1,20 @@
 #include "SiteLibrary.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "AgentPaths.h"
 #include "FileReading.h"
+#include "Files/FileErrors.h"
+#include "Files/FileLocation.h"
+#include "Files/FileLoop.h"
 
 namespace {
 
 constexpr size_t kLargestDocument = 4 * 1024 * 1024;
 constexpr char kDocumentSuffix[] = ".xml";
+constexpr char kDocumentPattern[] = "*.xml";
 
 // Names made of printable ASCII only: they travel into responses and
 // messages as they are.
@@ -25,21 +27,18 @@ bool IsDocumentName(const std::string& name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
-struct DirectoryCloser {
-  void operator()(DIR* directory) const { closedir(directory); }
-};
-
+// The names of the regular files (links followed) in folder that can be
+// documents, sorted. A pipe or device named "*.xml" is passed over, never
+// opened, as a folder of that name is: it is nobody's document. A folder that
+// is not there holds none; one that cannot be listed throws.
 std::vector<std::string> DocumentNames(const std::string& folder) {
   std::vector<std::string> names;
-  const std::unique_ptr<DIR, DirectoryCloser> directory(opendir(folder.c_str()));
-  if (!directory) return names;
-  while (const dirent* entry = readdir(directory.get())) {
-    const std::string name = entry->d_name;
-    struct stat information;
-    if (IsDocumentName(name) && stat((folder + "/" + name).c_str(), &information) == 0 &&
-        S_ISREG(information.st_mode)) {
-      names.push_back(name);
-    }
+  for (FileLoop loop(MakeFileLocation(folder.c_str()), kDocumentPattern); !loop.Finished();
+       ++loop) {
+    if (!S_ISREG(loop->Info().Status().st_mode)) continue;
+    const AutoUString<UTF8> name = loop->Location().Name().MakeUTF8String();
+    std::string text(reinterpret_cast<const char*>(name.Start()), name.Length());
+    if (IsDocumentName(text)) names.push_back(std::move(text));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -66,7 +65,14 @@ std::vector<std::string> SiteLibrary::Gather(const std::vector<SiteSubscription>
   sites_.clear();
   std::vector<std::string> problems;
   for (const SiteSubscription& site : sites) {
-    std::vector<GatheredDocument>& documents = sites_[site.name] = GatherSite(site.name);
+    std::vector<GatheredDocument>& documents = sites_[site.name];
+    try {
+      documents = GatherSite(site.name);
+    } catch (const FSIteratorCreateError&) {
+      problems.push_back(site.name + "/" + kSiteComplianceFolderName + ": cannot be listed");
+    } catch (const MacintoshPlatform::FileLoopFailed&) {
+      problems.push_back(site.name + "/" + kSiteComplianceFolderName + ": listing failed part way");
+    }
     for (const GatheredDocument& document : documents) {
       if (!document.content)
         problems.push_back(site.name + "/" + document.name + ": " + document.problem);

@@ -26,7 +26,9 @@ class SiteLibrary {
   explicit SiteLibrary(std::string dataDirectory);
 
   // Reads the documents of every site afresh; a site without a folder has
-  // none. Returns one line per document that could not be used, naming it.
+  // none, and only regular files (links followed) named "*.xml" count.
+  // Returns one line per document that could not be used, naming it, and one
+  // per folder that could not be listed (its site then has none).
   std::vector<std::string> Gather(const std::vector<SiteSubscription>& sites);
 
   // The site's documents sorted by name; none for a site not gathered.
