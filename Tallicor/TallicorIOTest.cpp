@@ -36,7 +36,7 @@ class TallicorIOTest : public ::testing::Test {
   static void ExpectFresh(const TallicorResponse& response, TallicorType type) {
     EXPECT_EQ(response.type, type);
     EXPECT_EQ(response.GetComplianceCount(), 0u);
-    EXPECT_EQ(response.progressState, 2);
+    EXPECT_EQ(response.progressState, COMPLIANCE_PROGRESS_ERROR);
     EXPECT_EQ(response.progressError, 0);
     EXPECT_EQ(response.progressPercent, 0);
   }
@@ -54,7 +54,7 @@ TEST_F(TallicorIOTest, RequestTakenWithinTheFirstSlice) {
   ASSERT_EQ(agent.Taken().size(), 1u);
   EXPECT_EQ(agent.Taken()[0].type, Progress);
   EXPECT_EQ(response.type, Progress);
-  EXPECT_EQ(response.progressState, 3);
+  EXPECT_EQ(response.progressState, COMPLIANCE_PROGRESS_WORKING);
   EXPECT_EQ(response.progressPercent, 40);
   ASSERT_EQ(response.GetComplianceCount(), 1u);
   EXPECT_EQ(response[0].description, "desc");
@@ -90,7 +90,7 @@ TEST_F(TallicorIOTest, ResponseThatComesDuringTheThirdSlice) {
   TallicorResponse response = Stale();
   EXPECT_EQ(TallicorIO(CreateComplianceRequestProgress(), response), 0);
   EXPECT_EQ(sleeps_.Sleeps(), (Sleeps{1000, 2000, 4000}));
-  EXPECT_EQ(response.progressState, 1);
+  EXPECT_EQ(response.progressState, COMPLIANCE_PROGRESS_FINISHED);
 }
 
 TEST_F(TallicorIOTest, RequestTakenButNoReadableResponse) {

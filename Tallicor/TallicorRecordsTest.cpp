@@ -35,7 +35,7 @@ TEST(TallicorRecordsTest, FreshResponseReadsAsErrorZero) {
   const TallicorResponse fresh(Open);
   EXPECT_EQ(fresh.type, Open);
   EXPECT_EQ(fresh.GetComplianceCount(), 0u);
-  EXPECT_EQ(fresh.progressState, 2);
+  EXPECT_EQ(fresh.progressState, COMPLIANCE_PROGRESS_ERROR);
   EXPECT_EQ(fresh.progressError, 0);
   EXPECT_EQ(fresh.progressPercent, 0);
 }
@@ -43,13 +43,13 @@ TEST(TallicorRecordsTest, FreshResponseReadsAsErrorZero) {
 TEST(TallicorRecordsTest, ResetTurnsAnyResponseIntoAFreshProgressResponse) {
   TallicorResponse response(Open);
   response.Add("d", "r", "t", "1", "desc", "c");
-  response.progressState = 1;
+  response.progressState = COMPLIANCE_PROGRESS_FINISHED;
   response.progressError = -22;
   response.progressPercent = 50;
   response.Reset();
   EXPECT_EQ(response.type, Progress);
   EXPECT_EQ(response.GetComplianceCount(), 0u);
-  EXPECT_EQ(response.progressState, 2);
+  EXPECT_EQ(response.progressState, COMPLIANCE_PROGRESS_ERROR);
   EXPECT_EQ(response.progressError, 0);
   EXPECT_EQ(response.progressPercent, 0);
 }

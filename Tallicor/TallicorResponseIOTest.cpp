@@ -41,7 +41,7 @@ const char kProgressDocument[] =
 
 TallicorResponse ProgressWithTwoItems() {
   TallicorResponse response(Progress);
-  response.progressState = 3;
+  response.progressState = COMPLIANCE_PROGRESS_WORKING;
   response.progressError = -5;
   response.progressPercent = 40;
   response.Add("CIS&1", "<Pass>", "bool",
@@ -80,7 +80,7 @@ class TallicorResponseIOTest : public ::testing::Test {
 
 TEST_F(TallicorResponseIOTest, WritesTheDocumentByteForByte) {
   TallicorResponse close(Close);
-  close.progressState = 1;  // only progress responses carry these
+  close.progressState = COMPLIANCE_PROGRESS_FINISHED;  // only progress responses carry these
   const TallicorResponse unknown(static_cast<TallicorType>(3));
   const struct {
     TallicorResponse response;
@@ -116,7 +116,7 @@ TEST_F(TallicorResponseIOTest, ReadsBackWhatWasWritten) {
 
   // Items travel with every type; the progress fields only with Progress.
   TallicorResponse close(Close);
-  close.progressState = 1;
+  close.progressState = COMPLIANCE_PROGRESS_FINISHED;
   close.Add("a", "b", "c", "d", "e", "f");
   close.Add("g", "h", "i", "j", "k", "l");
   TallicorResponseIOWrite(close);

@@ -60,7 +60,7 @@ std::string RequestText(const TallicorRequest& request) {
 
 void ExpectProgressError(const TallicorResponse& response, int32_t error) {
   EXPECT_EQ(response.type, Progress);
-  EXPECT_EQ(response.progressState, 2);
+  EXPECT_EQ(response.progressState, COMPLIANCE_PROGRESS_ERROR);
   EXPECT_EQ(response.progressError, error);
 }
 
@@ -156,12 +156,12 @@ TEST_F(AgentLifeTest, APipeWhereACheckReadsIsAnErrorAndTheAgentGoesOn) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "Pipe.xml", 0)).type, Open);
   TallicorResponse progress = Exchange(CreateComplianceRequestProgress());
-  while (progress.progressState == 3 &&
+  while (progress.progressState == COMPLIANCE_PROGRESS_WORKING &&
          std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
     progress = Exchange(CreateComplianceRequestProgress());
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  ASSERT_EQ(progress.progressState, 1);
+  ASSERT_EQ(progress.progressState, COMPLIANCE_PROGRESS_FINISHED);
   ASSERT_EQ(progress.GetComplianceCount(), 1u);
   EXPECT_EQ(progress[0].result, "Error");
   EXPECT_EQ(Exchange(CreateComplianceRequestClose()).type, Close);
@@ -194,7 +194,7 @@ TEST_F(AgentLifeTest, StopsCleanlyInTheMiddleOfAnEvaluationAndStartsAgain) {
     for (int look = 0; look < 100 && progress.progressPercent == 0; ++look) {
       progress = Exchange(CreateComplianceRequestProgress());
     }
-    EXPECT_EQ(progress.progressState, 3);
+    EXPECT_EQ(progress.progressState, COMPLIANCE_PROGRESS_WORKING);
     EXPECT_EQ(progress.progressPercent, 50);
 
     const auto stopping = std::chrono::steady_clock::now();
