@@ -24,7 +24,8 @@ class Arena {
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
   ~Arena() {
-    for (const Block& block : blocks_) ::operator delete(block.bytes, block.size);
+    // Unsized: the sized form is no part of every compiler's C++17 by default.
+    for (const Block& block : blocks_) ::operator delete(block.bytes);
   }
 
   // size bytes at a multiple of alignment (at most the blocks' own).
