@@ -44,10 +44,8 @@ TallicorResponse ProgressWithTwoItems() {
   response.progressState = COMPLIANCE_PROGRESS_WORKING;
   response.progressError = -5;
   response.progressPercent = 40;
-  response.Add("CIS&1", "<Pass>", "bool",
-               "\xB5"
-               "12",
-               "caf\xC3\xA9", "");
+  // "\265" is the byte 0xB5, no UTF-8, before "12".
+  response.Add("CIS&1", "<Pass>", "bool", "\26512", "caf\xC3\xA9", "");
   response.Add(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   return response;
 }
@@ -108,10 +106,8 @@ TEST_F(TallicorResponseIOTest, ReadsBackWhatWasWritten) {
   EXPECT_EQ(progress.type, Progress);
   ExpectProgress(progress, 3, -5, 40);
   ASSERT_EQ(progress.GetComplianceCount(), 2u);
-  ExpectItem(progress[0], {"CIS&1", "<Pass>", "bool",
-                           "\xB5"
-                           "12",
-                           "caf\xC3\xA9", ""});
+  // "\265" is the byte 0xB5, no UTF-8, before "12".
+  ExpectItem(progress[0], {"CIS&1", "<Pass>", "bool", "\26512", "caf\xC3\xA9", ""});
   ExpectItem(progress[1], {"", "", "", "", "", ""});
 
   // Items travel with every type; the progress fields only with Progress.

@@ -83,6 +83,8 @@ class Arena {
       const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes);
       const uintptr_t first = (begin + unit - 1) / unit * unit;
       const uintptr_t end = (begin + size) / unit * unit;
+      // Rounded inside the block: the pointer comes from the block's own address.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
       return std::make_pair(reinterpret_cast<void*>(first), first < end ? end - first : 0);
     };
 #ifdef MADV_HUGEPAGE
@@ -232,6 +234,8 @@ class alignas(8) XMLElementPL::Tree {
 namespace {
 
 XMLElementPL::Tree& TreeOf(uintptr_t treeWord) {
+  // The word is a Tree's address with flags in its alignment bits.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return *reinterpret_cast<XMLElementPL::Tree*>(treeWord & ~kFlags);
 }
 
@@ -289,7 +293,7 @@ XMLElementPL::XMLElementPL(const std::string& name, const std::vector<Attribute>
   text.treeWord_ = reinterpret_cast<uintptr_t>(tree.get());
   this->name.bytes_ = tree->Intern(name);
   SetAttributes(attributes);
-  tree.release();  // from here on the destructor frees it
+  static_cast<void>(tree.release());  // from here on the destructor frees it
 }
 
 XMLElementPL::XMLElementPL(const std::string& name, const AttributePointers& attributes) {
@@ -297,14 +301,14 @@ XMLElementPL::XMLElementPL(const std::string& name, const AttributePointers& att
   text.treeWord_ = reinterpret_cast<uintptr_t>(tree.get());
   this->name.bytes_ = tree->Intern(name);
   SetAttributes(attributes);
-  tree.release();
+  static_cast<void>(tree.release());
 }
 
 XMLElementPL::XMLElementPL(const XMLElementPL& other) {
   auto tree = std::make_unique<Tree>(this);
   text.treeWord_ = reinterpret_cast<uintptr_t>(tree.get());
   CopyContentsOf(other);
-  tree.release();
+  static_cast<void>(tree.release());
 }
 
 XMLElementPL::XMLElementPL(Tree& tree, bool oddDepth, std::string_view childName,
@@ -317,6 +321,7 @@ XMLElementPL::XMLElementPL(Tree& tree, bool oddDepth, std::string_view childName
 XMLElementPL& XMLElementPL::operator=(const XMLElementPL& other) {
   if (this != &other) {
     // other may lie inside this element, or this inside other.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const XMLElementPL copy(other);
     SetReusePosition(nullptr);
     lastChild_ = nullptr;

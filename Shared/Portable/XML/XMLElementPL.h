@@ -44,7 +44,10 @@ class XMLElementPL {
     std::string_view View() const {
       return bytes_ == nullptr ? std::string_view() : std::string_view(bytes_, size());
     }
+    // Implicit, so that a view goes wherever a string_view or string is taken.
+    // NOLINTNEXTLINE(google-explicit-constructor)
     operator std::string_view() const { return View(); }
+    // NOLINTNEXTLINE(google-explicit-constructor)
     operator std::string() const { return std::string(View()); }
     const char* data() const { return bytes_ == nullptr ? "" : bytes_; }
     size_t size() const {
@@ -99,6 +102,8 @@ class XMLElementPL {
   class Attributes {
    public:
     const std::vector<Attribute>& List() const;
+    // Implicit, so that the attributes go wherever their vector is taken.
+    // NOLINTNEXTLINE(google-explicit-constructor)
     operator const std::vector<Attribute>&() const { return List(); }
     std::vector<Attribute>::const_iterator begin() const { return List().begin(); }
     std::vector<Attribute>::const_iterator end() const { return List().end(); }
