@@ -14,7 +14,6 @@ namespace {
 
 constexpr size_t kLargestDocument = 4 * 1024 * 1024;
 constexpr char kDocumentSuffix[] = ".xml";
-constexpr char kDocumentPattern[] = "*.xml";
 
 // Names made of printable ASCII only: they travel into responses and
 // messages as they are.
@@ -33,8 +32,8 @@ bool IsDocumentName(const std::string& name) {
 // is not there holds none; one that cannot be listed throws.
 std::vector<std::string> DocumentNames(const std::string& folder) {
   std::vector<std::string> names;
-  for (FileLoop loop(MakeFileLocation(folder.c_str()), kDocumentPattern); !loop.Finished();
-       ++loop) {
+  const std::string pattern = std::string("*") + kDocumentSuffix;
+  for (FileLoop loop(MakeFileLocation(folder.c_str()), pattern.c_str()); !loop.Finished(); ++loop) {
     if (!S_ISREG(loop->Info().Status().st_mode)) continue;
     const AutoUString<UTF8> name = loop->Location().Name().MakeUTF8String();
     std::string text(reinterpret_cast<const char*>(name.Start()), name.Length());
@@ -66,12 +65,13 @@ std::vector<std::string> SiteLibrary::Gather(const std::vector<SiteSubscription>
   std::vector<std::string> problems;
   for (const SiteSubscription& site : sites) {
     std::vector<GatheredDocument>& documents = sites_[site.name];
+    const std::string folder = site.name + "/" + kSiteComplianceFolderName;
     try {
       documents = GatherSite(site.name);
     } catch (const FSIteratorCreateError&) {
-      problems.push_back(site.name + "/" + kSiteComplianceFolderName + ": cannot be listed");
+      problems.push_back(folder + ": cannot be listed");
     } catch (const MacintoshPlatform::FileLoopFailed&) {
-      problems.push_back(site.name + "/" + kSiteComplianceFolderName + ": listing failed part way");
+      problems.push_back(folder + ": listing failed part way");
     }
     for (const GatheredDocument& document : documents) {
       if (!document.content)

@@ -25,7 +25,7 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
   ~Arena() {
     // Unsized: the sized form is no part of every compiler's C++17 by default.
-    for (const Block& block : blocks_) ::operator delete(block.bytes);
+    for (char* const block : blocks_) ::operator delete(block);
   }
 
   // size bytes at a multiple of alignment (at most the blocks' own).
@@ -56,19 +56,15 @@ class Arena {
   }
 
  private:
-  struct Block {
-    char* bytes;
-    size_t size;
-  };
-
   static constexpr size_t kFirstBlock = 4096;
   static constexpr size_t kLargestBlock = 4u << 20;
   static constexpr size_t kHugePage = 2u << 20;
 
   char* NewBlock(size_t size) {
-    blocks_.reserve(blocks_.size() + 1);
-    char* const bytes = static_cast<char*>(::operator new(size));
-    blocks_.push_back({bytes, size});
+    // The slot first, so that no block is ever held by nothing; a slot left
+    // empty by a failed allocation is freed as null.
+    char*& slot = blocks_.emplace_back(nullptr);
+    char* const bytes = slot = static_cast<char*>(::operator new(size));
     if (size >= kHugePage) MakePresent(bytes, size);
     return bytes;
   }
@@ -98,7 +94,7 @@ class Arena {
     (void)within;
   }
 
-  std::vector<Block> blocks_;
+  std::vector<char*> blocks_;
   char* top_ = nullptr;
   char* end_ = nullptr;
   size_t nextBlockSize_ = kFirstBlock;
