@@ -1,6 +1,5 @@
 #include "Evaluation.h"
 
-#include <linux/ioprio.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
@@ -12,6 +11,17 @@
 #include "Files/CurrentException.h"
 
 namespace {
+
+// The kernel's I/O priority numbers, by their names in <linux/ioprio.h>.
+// That header is not included: from linux-libc-dev 6.1.194 on it declares an
+// inline function with a parameter named `class`, which C++ cannot compile.
+constexpr int kIoPriorityWhoProcess = 1;
+constexpr int kIoPriorityClassIdle = 3;
+constexpr int kIoPriorityClassShift = 13;
+
+constexpr int IoPriorityValue(int priorityClass, int level) {
+  return (priorityClass << kIoPriorityClassShift) | level;
+}
 
 const char* ResultText(Verdict verdict) {
   switch (verdict) {
@@ -64,8 +74,8 @@ TallicorResponseItem EvaluateItem(const ComplianceItem& item, const EvaluationSe
 void EnterIdlePriority() {
   const sched_param parameters{};
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
-  syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, static_cast<int>(gettid()),
-          IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0));
+  syscall(SYS_ioprio_set, kIoPriorityWhoProcess, static_cast<int>(gettid()),
+          IoPriorityValue(kIoPriorityClassIdle, 0));
 }
 
 }  // namespace
