@@ -15,7 +15,7 @@ import tallicor
 from checkers import (RenderedReport, junit_schema_errors, rendered_dom, schema_errors,
                       tap_summary)
 from conftest import item_texts
-from tallicor import formats, html
+from tallicor import formats
 
 HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor/include/tallicor/compliance.h"
 
@@ -96,7 +96,7 @@ def test_tap_parses_with_a_point_and_diagnostics_per_item(sample_report):
 
 
 def test_html_is_self_contained_and_escaped(sample_report):
-    page = html.render(sample_report)
+    page = formats.html(sample_report)
     for outside in ("<script", "<link", "<img", "src=", "href=", "url(", "@import", "@font-face"):
         assert outside not in page
     assert "&lt;script&gt;alert(1)&lt;/script&gt;" in page
@@ -104,7 +104,7 @@ def test_html_is_self_contained_and_escaped(sample_report):
 
 
 def test_html_renders_counts_and_failures_first_in_chromium(sample_report):
-    rendered = RenderedReport(rendered_dom(html.render(sample_report)))
+    rendered = RenderedReport(rendered_dom(formats.html(sample_report)))
     assert rendered.counts == {"Pass": 1, "Fail": 1, "Error": 1, "Unknown": 1, "Total": 4}
     assert [row["designator"] for row in rendered.rows] == ["S-2", "S-3", "S-4", "S-1"]
     assert rendered.rows[0]["description"] == "<script>alert(1)</script>"

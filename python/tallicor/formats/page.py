@@ -3,10 +3,9 @@ or images from elsewhere, readable without JavaScript, fit for printing."""
 from __future__ import annotations
 
 from html import escape
-from typing import List
 
-from .formats import summary_line, timestamp, xml_safe
-from .report import ERROR, FAIL, PASS, Item, Report
+from ..report import ERROR, FAIL, PASS, Item, Report
+from .common import summary_line, timestamp, xml_safe
 
 _STYLE = """
 :root { color-scheme: light; --pass: #1a7f37; --fail: #c62828; --error: #b26a00; --other: #6a5acd; }
@@ -46,7 +45,7 @@ table.items tr:not(.Pass) td.result::before { content: "\\2717\\00a0"; }
 _ORDER = {FAIL: 0, ERROR: 1, PASS: 3}
 
 
-def _ordered(items: tuple) -> List[Item]:
+def _ordered(items: tuple[Item, ...]) -> list[Item]:
     return sorted(items, key=lambda item: _ORDER.get(item.result, 2))
 
 

@@ -1,0 +1,21 @@
+"""The report as Tallicor lays out its items, for a terminal or a log."""
+from __future__ import annotations
+
+from ..report import Report
+from .common import ITEM_LABELS, item_texts, summary_line, timestamp
+
+
+def text(report: Report) -> str:
+    """The request, every item as Tallicor lays it out, and a summary line."""
+    lines = [f"Compliance report for {report.document}",
+             f"  Site: {report.url}",
+             f"  Flags: {int(report.flags)}",
+             f"  Host: {report.host}",
+             f"  Started: {timestamp(report.started)}",
+             f"  Finished: {timestamp(report.finished)}",
+             ""]
+    for item in report.items:
+        lines += [f"{label:>14}: {value}" for label, value in zip(ITEM_LABELS, item_texts(item))]
+        lines.append("")
+    lines.append(summary_line(report))
+    return "\n".join(lines) + "\n"
