@@ -16,6 +16,7 @@ from checkers import (RenderedReport, junit_schema_errors, rendered_dom, schema_
                       tap_summary)
 from conftest import item_texts
 from tallicor import formats
+from tallicor.agent_files import DocumentFile
 
 HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor/include/tallicor/compliance.h"
 
@@ -110,6 +111,61 @@ def test_html_renders_counts_and_failures_first_in_chromium(sample_report):
     assert rendered.rows[0]["description"] == "<script>alert(1)</script>"
     assert rendered.rows[0]["comment"] == sample_report.items[1].comment
     assert rendered.elements.get("script", 0) == 0
+
+
+def _several_documents_report():
+    """A request over every document: two documents with an item of the same
+    designator each, and an item whose document the agent did not name."""
+    items = (tallicor.Item("A.xml/SSH-1", "Pass", "boolean", "10", "Alpha's", "", "A.xml", True),
+             tallicor.Item("B.xml/SSH-1", "Fail", "boolean", "20", "Beta's", "no", "B.xml", True),
+             tallicor.Item("B.xml/dir/x", "Error", "error", "30", "Beta's other", "?", "B.xml", True),
+             tallicor.Item("loose", "Fail", "boolean", "40", "Nobody's", "", None))
+    return tallicor.Report(
+        "u", "ignored", tallicor.Flags.EVALUATE_ALL, *(2 * [_moment()]), "h", items,
+        agent_version="9.0.0.0",
+        documents=(DocumentFile("A.xml", 12, "ab" * 32), DocumentFile("B.xml", problem="a link")))
+
+
+def test_json_items_and_request_carry_their_documents():
+    document = json.loads(formats.json_document(_several_documents_report()))
+    assert schema_errors(document) == []
+    assert [(item["document"], item["designator"]) for item in document["items"]] == \
+           [("A.xml", "SSH-1"), ("B.xml", "SSH-1"), ("B.xml", "dir/x"), (None, "loose")]
+    request = document["request"]
+    assert request["documents"] == [
+        {"name": "A.xml", "size": 12, "sha256": "ab" * 32, "problem": ""},
+        {"name": "B.xml", "size": None, "sha256": None, "problem": "a link"}]
+    assert (request["document"], request["agent_version"]) == ("ignored", "9.0.0.0")
+
+
+def test_junit_has_a_suite_per_document():
+    text = formats.junit(_several_documents_report())
+    assert junit_schema_errors(text) == ""
+    suites = ElementTree.fromstring(text)
+    assert (suites.get("tests"), suites.get("failures"), suites.get("errors")) == ("4", "2", "1")
+    assert [(suite.get("name"), suite.get("tests"), suite.get("failures"), suite.get("errors"))
+            for suite in suites] == [("A.xml", "1", "0", "0"), ("B.xml", "2", "1", "1"),
+                                     ("(no document named)", "1", "1", "0")]
+    assert [[(case.get("classname"), case.get("name")) for case in suite.iter("testcase")]
+            for suite in suites] == [[("A.xml", "SSH-1: Alpha's")],
+                                     [("B.xml", "SSH-1: Beta's"), ("B.xml", "dir/x: Beta's other")],
+                                     [("(no document named)", "loose: Nobody's")]]
+    properties = {p.get("name"): p.get("value") for p in suites[0].iter("property")}
+    assert (properties["sha256"], properties["size"], properties["agent_version"]) == \
+           ("ab" * 32, "12", "9.0.0.0")
+
+
+@pytest.mark.parametrize("flags, designator, document, local", [
+    (tallicor.Flags.NONE, "A.xml/x", "Asked.xml", "A.xml/x"),
+    (tallicor.Flags.GATHER | tallicor.Flags.IDLE_CPU_USAGE, "x", "Asked.xml", "x"),
+    (tallicor.Flags.EVALUATE_ALL, "A.xml/x/y", "A.xml", "x/y"),
+    (tallicor.Flags.ACTIONHINT, "B.xml/S-3", "B.xml", "S-3"),
+    (tallicor.Flags.EVALUATE_ALL, "unqualified", None, "unqualified"),
+    (tallicor.Flags.EVALUATE_ALL, "/x", None, "/x"),
+])
+def test_an_item_of_several_documents_names_its_document_first(flags, designator, document, local):
+    item = tallicor.Item.of((designator, "Pass", "boolean", "1", "", ""), flags, "Asked.xml")
+    assert (item.designator, item.document, item.local_designator) == (designator, document, local)
 
 
 def test_text_lays_every_item_out_as_tallicor_does(sample_report):
