@@ -1,17 +1,18 @@
 """The consumers each format is written for, run on a report's text: the JSON
-Schema validator, xmllint with the JUnit schema, Perl's TAP::Parser and
-headless Chromium."""
+Schema validator, xmllint with the JUnit schema, Perl's TAP::Parser,
+promtool and headless Chromium."""
 from __future__ import annotations
 
 import fcntl
 import json
 import os
 import pathlib
+import re
 import select
 import subprocess
 import tempfile
 from html.parser import HTMLParser
-from typing import Dict, List, Optional
+from typing import Dict, List, Optional, Tuple
 
 import jsonschema
 
@@ -42,6 +43,35 @@ def tap_summary(text: str) -> Dict:
     run = subprocess.run(["perl", str(HERE / "tap_summary.pl")], input=text.encode(),
                          stdout=subprocess.PIPE, env=foreign_environment(), check=True, timeout=60)
     return json.loads(run.stdout)
+
+
+def promtool_problems(text: str) -> str:
+    """What promtool check metrics says of the exposition text; empty when
+    nothing is wrong."""
+    run = subprocess.run(["promtool", "check", "metrics"], input=text.encode(),
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         env=foreign_environment(), timeout=60)
+    return "" if run.returncode == 0 else run.stdout.decode(errors="replace") or "failed"
+
+
+_SAMPLE = re.compile(r'([a-zA-Z_:][a-zA-Z0-9_:]*)\{((?:[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\[\\"n])*",?)*)\} (\S+)')
+_LABEL = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\\n]|\\[\\"n])*)"')
+_UNESCAPE = {"\\\\": "\\", '\\"': '"', "\\n": "\n"}
+
+
+def prometheus_samples(text: str) -> List[Tuple[str, Dict[str, str], str]]:
+    """Every sample of the exposition text: its metric, its labels with their
+    values unescaped, and its value; comments left out."""
+    samples = []
+    for line in text.split("\n"):
+        if not line or line.startswith("#"):
+            continue
+        match = _SAMPLE.fullmatch(line)
+        assert match, f"not a sample: {line[:200]!r}"
+        labels = {name: re.sub(r"\\[\\\"n]", lambda m: _UNESCAPE[m.group()], value)
+                  for name, value in _LABEL.findall(match.group(2))}
+        samples.append((match.group(1), labels, match.group(3)))
+    return samples
 
 
 # Chromium alone, in a profile of its own, with nothing that reaches the network.

@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import copy
+import dataclasses
 import datetime
 import json
 import pathlib
@@ -12,8 +13,8 @@ from xml.etree import ElementTree
 import pytest
 
 import tallicor
-from checkers import (Chromium, RenderedReport, junit_schema_errors, rendered_dom, schema_errors,
-                      tap_summary)
+from checkers import (Chromium, RenderedReport, junit_schema_errors, prometheus_samples,
+                      promtool_problems, rendered_dom, schema_errors, tap_summary)
 from conftest import item_texts
 from tallicor import formats
 from tallicor.agent_files import DocumentFile
@@ -175,6 +176,29 @@ def test_an_item_of_several_documents_names_its_document_first(flags, designator
     assert (item.designator, item.document, item.local_designator) == (designator, document, local)
 
 
+def test_prometheus_passes_promtool_with_counts_per_document_and_a_series_per_item():
+    report = _several_documents_report()
+    report = dataclasses.replace(report, items=report.items + report.items[1:2])  # a repeat
+    text = formats.prometheus(report)
+    assert promtool_problems(text) == ""
+    samples = prometheus_samples(text)
+    counts = {(labels["document"], labels["result"]): value
+              for name, labels, value in samples if name == "tallicor_items"}
+    assert counts == {("A.xml", "Pass"): "1", ("A.xml", "Fail"): "0", ("A.xml", "Error"): "0",
+                      ("B.xml", "Pass"): "0", ("B.xml", "Fail"): "2", ("B.xml", "Error"): "1",
+                      ("", "Pass"): "0", ("", "Fail"): "1", ("", "Error"): "0"}
+    items = [(labels["document"], labels["designator"], labels["result"], value)
+             for name, labels, value in samples if name == "tallicor_item_passed"]
+    assert items == [("A.xml", "SSH-1", "Pass", "1"), ("B.xml", "SSH-1", "Fail", "0"),
+                     ("B.xml", "dir/x", "Error", "0"), ("", "loose", "Fail", "0"),
+                     ("B.xml", "SSH-1~2", "Fail", "0")]
+    run = {name: (labels, value) for name, labels, value in samples if "evaluation" in name}
+    assert run["tallicor_evaluation_finished_timestamp_seconds"] == (
+        {"site": "u", "request": "ignored", "flags": "2"}, str(int(_moment().timestamp())))
+    assert run["tallicor_evaluation_duration_seconds"][1] == "0"
+    assert all(labels["site"] == "u" for _, labels, _ in samples)
+
+
 # Every C0 and C1 control character, DEL, the line and paragraph separators,
 # the non-characters at the end of the first plane and a bidi override.
 EVERY_CONTROL = "".join(map(chr, [*range(0x20), *range(0x7F, 0xA0), 0x2028, 0x2029, 0x202E,
@@ -244,6 +268,17 @@ def test_html_carries_a_megabyte_and_every_control_character():
 
     assert rows == [[_as_read(formats.xml_safe(text)) for text in _texts(item)]
                     for item in report.items]
+
+
+def test_prometheus_carries_a_megabyte_and_every_control_character():
+    report = _hostile_report()
+    text = formats.prometheus(report)
+    assert promtool_problems(text) == ""
+    items = [(labels["document"], labels["designator"], labels["result"])
+             for name, labels, _ in prometheus_samples(text) if name == "tallicor_item_passed"]
+    assert items == [("Big.xml", report.items[0].local_designator, "Fail"),
+                     ("C.xml", EVERY_CONTROL, EVERY_CONTROL),
+                     ("C.xml", f"{EVERY_CONTROL}~2", "Pass")]
 
 
 def test_text_lays_every_item_out_as_tallicor_does(sample_report):
