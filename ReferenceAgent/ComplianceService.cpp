@@ -12,14 +12,27 @@ TallicorResponse ProgressResponse(int32_t state, int32_t error, int32_t percent)
   return response;
 }
 
-void AppendItems(const ComplianceDocument& document, std::vector<ComplianceItem>& items) {
-  items.insert(items.end(), document.items.begin(), document.items.end());
+// The item as a request over every document of the site answers it: its
+// designator after its document's name and a "/". A document's name is a file
+// name, which never holds a "/", so the first one tells the two apart
+// whatever the designator holds; without that, two documents' items of the
+// same designator could not be told apart.
+ComplianceItem QualifiedItem(const std::string& documentName, const ComplianceItem& item) {
+  ComplianceItem qualified = item;
+  qualified.designator = documentName + "/" + item.designator;
+  return qualified;
 }
 
-void AppendDesignated(const ComplianceDocument& document, const std::string& designator,
+void AppendItems(const GatheredDocument& document, bool qualify,
+                 std::vector<ComplianceItem>& items) {
+  for (const ComplianceItem& item : document.content->items)
+    items.push_back(qualify ? QualifiedItem(document.name, item) : item);
+}
+
+void AppendDesignated(const GatheredDocument& document, const std::string& designator,
                       std::vector<ComplianceItem>& items) {
-  for (const ComplianceItem& item : document.items) {
-    if (item.designator == designator) items.push_back(item);
+  for (const ComplianceItem& item : document.content->items) {
+    if (item.designator == designator) items.push_back(QualifiedItem(document.name, item));
   }
 }
 
@@ -79,9 +92,9 @@ int32_t ComplianceService::SelectItems(const TallicorRequest& request,
     // leaving its items out unnoticed.
     if (!document.content) return kMalformedDocument;
     if (hint) {
-      AppendDesignated(*document.content, request.document, items);
+      AppendDesignated(document, request.document, items);
     } else {
-      AppendItems(*document.content, items);
+      AppendItems(document, all, items);
     }
   }
   if (!found && !all) return kMissingDocument;

@@ -16,6 +16,8 @@
 //   4  evaluates at idle priority
 //   8  takes the document name as an item designator: evaluates the items so
 //      designated in every document of the site
+// With 2 or 8 the items come from several documents, so each result's
+// designator names its document first: "<document>/<designator>".
 #ifndef KVE_REFERENCE_AGENT_COMPLIANCE_SERVICE_H
 #define KVE_REFERENCE_AGENT_COMPLIANCE_SERVICE_H
 

@@ -157,13 +157,15 @@ TEST_F(ComplianceServiceTest, FailuresOfTheOpenRequestAreToldByProgress) {
 }
 
 TEST_F(ComplianceServiceTest, FlagsPickTheItemsAndWhenToGather) {
+  // Items of several documents carry their document's name.
   Open(kSiteURL, "ignored", kFlagEvaluateAll);
-  EXPECT_THAT(Finally().designators, ElementsAre("A-1", "A-2", "B-1", "A-2"))
+  EXPECT_THAT(Finally().designators,
+              ElementsAre("Alpha.xml/A-1", "Alpha.xml/A-2", "Beta.xml/B-1", "Beta.xml/A-2"))
       << "documents by name";
   Open(kSiteURL, "A-2", kFlagDesignatorHint);
-  EXPECT_THAT(Finally().designators, ElementsAre("A-2", "A-2"));
+  EXPECT_THAT(Finally().designators, ElementsAre("Alpha.xml/A-2", "Beta.xml/A-2"));
   Open(kSiteURL, "A-2", kFlagDesignatorHint | kFlagEvaluateAll | kFlagIdlePriority);
-  EXPECT_THAT(Finally().designators, ElementsAre("A-2", "A-2"));
+  EXPECT_THAT(Finally().designators, ElementsAre("Alpha.xml/A-2", "Beta.xml/A-2"));
 
   // Documents changed on disk count from the next gather on.
   WriteDocument("site", "Alpha.xml", Document({"A-3"}, data_.Path()));
@@ -191,7 +193,8 @@ TEST_F(ComplianceServiceTest, ReportsTheShareDoneWhileWorkingAndANewOpenAbandons
   EXPECT_TRUE(working.designators.empty());
 
   Open(kSiteURL, "A-1", kFlagDesignatorHint);
-  EXPECT_THAT(Finally().designators, ElementsAre("A-1")) << "a single item needs no pause";
+  EXPECT_THAT(Finally().designators, ElementsAre("Alpha.xml/A-1"))
+      << "a single item needs no pause";
 }
 
 }  // namespace

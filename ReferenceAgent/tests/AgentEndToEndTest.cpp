@@ -238,10 +238,13 @@ TEST_F(AgentEndToEndTest, EveryFlagDoesWhatItSays) {
   ASSERT_TRUE(agent.Ready());
 
   // 2: every document of the site, by name; the document argument is ignored.
+  // Each designator names its document first.
   EXPECT_THAT(Parse(RunTallicor("Nothing.xml", 2).out).Designators(),
-              ElementsAre("T-1", "T-2", "T-3", "T-4", "O-1", "T-3"));
+              ElementsAre("ComplianceDoc.xml/T-1", "ComplianceDoc.xml/T-2", "ComplianceDoc.xml/T-3",
+                          "ComplianceDoc.xml/T-4", "Other.xml/O-1", "Other.xml/T-3"));
   // 8: the argument is a designator, looked for in every document.
-  EXPECT_THAT(Parse(RunTallicor("T-3", 8).out).Designators(), ElementsAre("T-3", "T-3"));
+  EXPECT_THAT(Parse(RunTallicor("T-3", 8).out).Designators(),
+              ElementsAre("ComplianceDoc.xml/T-3", "Other.xml/T-3"));
 
   // 4: the evaluation runs at idle priority.
   const WatchedRun idle = RunWatchingForIdleThreads(agent.Pid(), "Other.xml", 4);

@@ -7,14 +7,15 @@
         print(item.designator, item.result, item.comment)
 
 The interface library ``libtallicor-compliance.so.1`` is loaded on the first
-evaluation. ``tallicor.formats`` writes a report as text, JSON, JUnit XML, TAP
-or HTML; the command ``tallicor-report`` does both.
+evaluation. ``tallicor.formats`` writes a report as text, JSON, JUnit XML, TAP,
+HTML or Prometheus metrics; the command ``tallicor-report`` does both.
 """
+from .agent_files import DocumentFile
 from .report import (ALL_FLAGS, ERROR, FAIL, LIBRARY_NAME, PASS, AgentError, ComplianceError,
                      Flags, Item, Report, decode_text, evaluate)
 from .statuses import AGENT_ERRORS, STATUSES
 
 __version__ = "1.0.0"
 
-__all__ = ["evaluate", "Report", "Item", "Flags", "ALL_FLAGS", "ComplianceError", "AgentError",
+__all__ = ["evaluate", "Report", "Item", "DocumentFile", "Flags", "ALL_FLAGS", "ComplianceError", "AgentError",
            "STATUSES", "AGENT_ERRORS", "LIBRARY_NAME", "PASS", "FAIL", "ERROR", "decode_text"]

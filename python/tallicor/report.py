@@ -4,6 +4,7 @@ from __future__ import annotations
 import codecs
 import contextlib
 import ctypes
+import dataclasses
 import datetime
 import enum
 import re
@@ -12,9 +13,10 @@ import socket
 import threading
 import time
 from dataclasses import dataclass, field
-from typing import Callable, Dict, Iterator, Optional, Tuple
+from typing import Callable, Dict, Iterable, Iterator, Optional, Sequence, Tuple
 
-from . import statuses
+from . import agent_files, statuses
+from .agent_files import DocumentFile
 
 #: The run-time name of the call interface library, as installed.
 LIBRARY_NAME = "libtallicor-compliance.so.1"
@@ -84,16 +86,47 @@ def _microseconds(text: str) -> Optional[int]:
     return int(text) if re.fullmatch(r"[0-9]+", text) else None
 
 
+#: The flags with which the agent answers with the items of several
+#: documents, each designator after its document's name and a "/".
+SEVERAL_DOCUMENTS = Flags.EVALUATE_ALL | Flags.ACTIONHINT
+
+
 @dataclass(frozen=True)
 class Item:
-    """One result item, with the texts the agent wrote for it."""
+    """One result item, with the texts the agent wrote for it, and the
+    document it came from."""
 
-    designator: str
+    designator: str  #: as the agent wrote it: after its document with flags 2 and 8
     result: str
     result_type: str
     evaluation_time: str  #: the text as the agent wrote it
     description: str
     comment: str
+    #: The document the item came from; None when the agent did not say.
+    document: str | None = None
+    #: True when the designator starts with the document and a "/".
+    qualified: bool = False
+
+    @classmethod
+    def of(cls, texts: Sequence[str], flags: Flags, document: str) -> "Item":
+        """The item of the agent's six texts, answering a request for document
+        with flags. Items of several documents name theirs before the first
+        "/" of the designator (a file name holds none); other items come from
+        the requested document."""
+        designator, result, result_type, evaluation_time, description, comment = texts
+        several = bool(flags & SEVERAL_DOCUMENTS)
+        source, slash, _ = designator.partition("/")
+        qualified = several and bool(slash) and bool(source)
+        return cls(designator, result, result_type, evaluation_time, description, comment,
+                   document=source if qualified else None if several else document,
+                   qualified=qualified)
+
+    @property
+    def local_designator(self) -> str:
+        """The designator as its document has it, without the document's name."""
+        if self.qualified and self.document is not None:
+            return self.designator[len(self.document) + 1:]
+        return self.designator
 
     @property
     def evaluation_time_us(self) -> Optional[int]:
@@ -105,9 +138,18 @@ class Item:
         return self.result == PASS
 
 
+def result_counts(items: Iterable[Item]) -> dict[str, int]:
+    """The number of items of each result; Pass, Fail and Error always come first."""
+    counts = {PASS: 0, FAIL: 0, ERROR: 0}
+    for item in items:
+        counts[item.result] = counts.get(item.result, 0) + 1
+    return counts
+
+
 @dataclass(frozen=True)
 class Report:
-    """A finished request: what was asked, when, where, and every result item."""
+    """A finished request: what was asked, when, where, and every result item;
+    the agent's version and the documents evaluated, as far as they could be read."""
 
     url: str
     document: str
@@ -116,14 +158,23 @@ class Report:
     finished: datetime.datetime
     host: str
     items: Tuple[Item, ...] = field(default_factory=tuple)
+    agent_version: str | None = None
+    agent_version_problem: str = ""  #: why the version could not be read
+    documents: tuple[DocumentFile, ...] = ()
+
+    @property
+    def document_names(self) -> tuple[str, ...]:
+        """The documents evaluated, in the order of their items; without flags
+        2 and 8 the requested one, also when it had no items."""
+        if not self.flags & SEVERAL_DOCUMENTS:
+            return (self.document,)
+        names = dict.fromkeys(item.document for item in self.items if item.document is not None)
+        return tuple(names)
 
     @property
     def counts(self) -> Dict[str, int]:
         """The number of items of each result; Pass, Fail and Error always come first."""
-        counts = {PASS: 0, FAIL: 0, ERROR: 0}
-        for item in self.items:
-            counts[item.result] = counts.get(item.result, 0) + 1
-        return counts
+        return result_counts(self.items)
 
     @property
     def passed(self) -> bool:
@@ -194,13 +245,13 @@ def _await_results(library: _Library, on_progress: Optional[Callable[[int], None
         time.sleep(_POLL_SECONDS)
 
 
-def _read_items(library: _Library) -> Tuple[Item, ...]:
+def _read_items(library: _Library, flags: Flags, document: str) -> Tuple[Item, ...]:
     count = _checked("COMPLIANCE_ResultCount", library.result_count())
     items = []
     for index in range(count):
         fields = [ctypes.c_char_p() for _ in range(6)]
         _checked("COMPLIANCE_IndexedValue", library.indexed_value(index, *map(ctypes.byref, fields)))
-        items.append(Item(*(decode_text(value.value) for value in fields)))
+        items.append(Item.of([decode_text(value.value) for value in fields], flags, document))
     return tuple(items)
 
 
@@ -232,10 +283,14 @@ def evaluate(url: str, document: str, flags: int = 0,
         try:
             with _sigint_mask(signal.SIG_UNBLOCK):
                 _await_results(library, on_progress)
-                items = _read_items(library)
+                items = _read_items(library, request_flags, document)
         finally:
             closed = library.close()
     _checked("COMPLIANCE_Close", closed)
-    return Report(url=url, document=document, flags=request_flags, started=started,
-                  finished=_now(), host=socket.gethostname(), items=items)
+    report = Report(url=url, document=document, flags=request_flags, started=started,
+                    finished=_now(), host=socket.gethostname(), items=items)
+    version, version_problem = agent_files.agent_version()
+    return dataclasses.replace(
+        report, agent_version=version, agent_version_problem=version_problem,
+        documents=agent_files.document_files(url, report.document_names))
 

@@ -1,14 +1,18 @@
 """The consumers each format is written for, run on a report's text: the JSON
-Schema validator, xmllint with the JUnit schema, Perl's TAP::Parser and
-headless Chromium."""
+Schema validator, xmllint with the JUnit schema, Perl's TAP::Parser,
+promtool and headless Chromium."""
 from __future__ import annotations
 
+import fcntl
 import json
+import os
 import pathlib
+import re
+import select
 import subprocess
 import tempfile
 from html.parser import HTMLParser
-from typing import Dict, List, Optional
+from typing import Dict, List, Optional, Tuple
 
 import jsonschema
 
@@ -41,6 +45,35 @@ def tap_summary(text: str) -> Dict:
     return json.loads(run.stdout)
 
 
+def promtool_problems(text: str) -> str:
+    """What promtool check metrics says of the exposition text; empty when
+    nothing is wrong."""
+    run = subprocess.run(["promtool", "check", "metrics"], input=text.encode(),
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         env=foreign_environment(), timeout=60)
+    return "" if run.returncode == 0 else run.stdout.decode(errors="replace") or "failed"
+
+
+_SAMPLE = re.compile(r'([a-zA-Z_:][a-zA-Z0-9_:]*)\{((?:[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\[\\"n])*",?)*)\} (\S+)')
+_LABEL = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\\n]|\\[\\"n])*)"')
+_UNESCAPE = {"\\\\": "\\", '\\"': '"', "\\n": "\n"}
+
+
+def prometheus_samples(text: str) -> List[Tuple[str, Dict[str, str], str]]:
+    """Every sample of the exposition text: its metric, its labels with their
+    values unescaped, and its value; comments left out."""
+    samples = []
+    for line in text.split("\n"):
+        if not line or line.startswith("#"):
+            continue
+        match = _SAMPLE.fullmatch(line)
+        assert match, f"not a sample: {line[:200]!r}"
+        labels = {name: re.sub(r"\\[\\\"n]", lambda m: _UNESCAPE[m.group()], value)
+                  for name, value in _LABEL.findall(match.group(2))}
+        samples.append((match.group(1), labels, match.group(3)))
+    return samples
+
+
 # Chromium alone, in a profile of its own, with nothing that reaches the network.
 CHROMIUM = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
             "--no-first-run", "--disable-background-networking", "--disable-component-update",
@@ -59,8 +92,8 @@ def rendered_dom(html: str) -> str:
 
 
 class RenderedReport(HTMLParser):
-    """What a reader of the rendered page sees: the summary counts, the item
-    rows in order, and whether anything but our style sheet came to life."""
+    """What a reader of the rendered page sees: the summary counts, the rows
+    of the items table in order, and how many of each element there are."""
 
     def __init__(self, dom: str) -> None:
         super().__init__()
@@ -69,25 +102,30 @@ class RenderedReport(HTMLParser):
         self.elements: Dict[str, int] = {}
         self._cell: Optional[str] = None
         self._count: Optional[str] = None
+        self._in_items = False
         self.feed(dom)
 
     def handle_starttag(self, tag: str, attrs: list) -> None:
         self.elements[tag] = self.elements.get(tag, 0) + 1
         attributes = dict(attrs)
-        if tag == "td" and attributes.get("class") == "count":
+        if tag == "td" and attributes.get("class") == "count" and "data-result" in attributes:
             self._count = attributes["data-result"]
             self.counts[self._count] = 0
-        elif tag == "tr" and self._in_items():
-            self.rows.append({"class": attributes.get("class", "")})
-        elif tag == "td" and self.rows and self._in_items():
+        elif tag == "tbody" and self._in_items_table:
+            self._in_items = True
+        elif tag == "table":
+            self._in_items_table = attributes.get("class") == "items"
+        elif tag == "tr" and self._in_items:
+            self.rows.append({"class": attributes.get("class", ""), "id": attributes.get("id", "")})
+        elif tag == "td" and self._in_items:
             self._cell = attributes.get("class")
             self.rows[-1][self._cell] = ""
 
     def handle_endtag(self, tag: str) -> None:
         if tag == "td":
             self._cell = self._count = None
-        elif tag == "thead":
-            self.elements["thead-end"] = 1
+        elif tag == "table":
+            self._in_items = self._in_items_table = False
 
     def handle_data(self, data: str) -> None:
         if self._count is not None:
@@ -95,5 +133,129 @@ class RenderedReport(HTMLParser):
         elif self._cell is not None:
             self.rows[-1][self._cell] += data
 
-    def _in_items(self) -> bool:
-        return "thead-end" in self.elements
+    _in_items_table = False
+
+
+class Chromium:
+    """A page in headless Chromium, driven over the browser's DevTools pipe:
+    the test runs expressions in the page as a reader's clicks would, and
+    sees every request the page makes and every message it logs."""
+
+    def __init__(self, html: str, scripts: bool = True, width: int = 1100,
+                 height: int = 1000) -> None:
+        self._folder = tempfile.TemporaryDirectory()
+        folder = pathlib.Path(self._folder.name)
+        page = folder / "report.html"
+        page.write_text(html, encoding="utf-8")
+        self.url = page.as_uri()
+        commands_read, self._commands = os.pipe()
+        self._answers, answers_write = os.pipe()
+
+        def on_fds_3_and_4() -> None:
+            # The browser reads commands from 3 and answers on 4.
+            commands, answers = (fcntl.fcntl(fd, fcntl.F_DUPFD, 10)
+                                 for fd in (commands_read, answers_write))
+            os.dup2(commands, 3)
+            os.dup2(answers, 4)
+
+        self._process = subprocess.Popen(
+            [*CHROMIUM, f"--user-data-dir={folder}/profile", "--remote-debugging-pipe",
+             f"--window-size={width},{height}", "about:blank"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env=foreign_environment(), close_fds=False, preexec_fn=on_fds_3_and_4)
+        os.close(commands_read)
+        os.close(answers_write)
+        self._buffer = b""
+        self._next_id = 0
+        self.requests: List[str] = []
+        self.log: List[str] = []
+        self._session: Optional[str] = None
+        try:
+            target = self._call("Target.createTarget", {"url": "about:blank"})["targetId"]
+            self._session = self._call("Target.attachToTarget",
+                                       {"targetId": target, "flatten": True})["sessionId"]
+            if not scripts:
+                self._call("Emulation.setScriptExecutionDisabled", {"value": True})
+            self._call("Emulation.setDeviceMetricsOverride",
+                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            for domain in ("Network", "Log", "Runtime", "Page"):
+                self._call(f"{domain}.enable")
+            self._call("Page.navigate", {"url": self.url})
+            self._wait_for("Page.loadEventFired")
+        except BaseException:
+            self.close()
+            raise
+
+    def evaluate(self, expression: str):
+        """The value of a JavaScript expression in the page."""
+        answer = self._call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        if "exceptionDetails" in answer:
+            raise AssertionError(f"{expression} threw: {answer['exceptionDetails']}")
+        return answer["result"].get("value")
+
+    def close(self) -> None:
+        if self._process.poll() is None:
+            try:
+                self._session = None
+                self._send("Browser.close")
+            except OSError:
+                pass
+            try:
+                self._process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+        for descriptor in (self._commands, self._answers):
+            try:
+                os.close(descriptor)
+            except OSError:
+                pass
+        self._commands = self._answers = -1
+        self._folder.cleanup()
+
+    def __enter__(self) -> "Chromium":
+        return self
+
+    def __exit__(self, *_: object) -> None:
+        self.close()
+
+    def _send(self, method: str, params: Optional[dict] = None) -> int:
+        self._next_id += 1
+        message = {"id": self._next_id, "method": method, "params": params or {}}
+        if self._session is not None:
+            message["sessionId"] = self._session
+        data = json.dumps(message).encode() + b"\0"
+        while data:
+            data = data[os.write(self._commands, data):]
+        return self._next_id
+
+    def _receive(self) -> dict:
+        while b"\0" not in self._buffer:
+            ready, _, _ = select.select([self._answers], [], [], 120)
+            chunk = os.read(self._answers, 1 << 16) if ready else b""
+            if not chunk:
+                raise AssertionError("Chromium stopped answering")
+            self._buffer += chunk
+        message, self._buffer = self._buffer.split(b"\0", 1)
+        answer = json.loads(message)
+        method = answer.get("method")
+        if method == "Network.requestWillBeSent":
+            self.requests.append(answer["params"]["request"]["url"])
+        elif method == "Log.entryAdded":
+            self.log.append(answer["params"]["entry"]["text"])
+        elif method == "Runtime.exceptionThrown":
+            self.log.append(str(answer["params"]["exceptionDetails"]))
+        return answer
+
+    def _call(self, method: str, params: Optional[dict] = None) -> dict:
+        number = self._send(method, params)
+        while True:
+            answer = self._receive()
+            if answer.get("id") == number:
+                if "error" in answer:
+                    raise AssertionError(f"{method}: {answer['error']}")
+                return answer["result"]
+
+    def _wait_for(self, event: str) -> None:
+        while self._receive().get("method") != event:
+            pass

@@ -13,7 +13,8 @@ from xml.sax.saxutils import quoteattr, escape
 import pytest
 
 import tallicor
-from sandbox import SITE_URL, AgentSandbox, foreign_environment
+import tallicor.agent_files
+from sandbox import ROOT, SITE_URL, AgentSandbox, foreign_environment
 
 HERE = pathlib.Path(__file__).resolve().parent
 DOCUMENT = "Report.xml"
@@ -72,9 +73,17 @@ def running_agent(agent_sandbox: AgentSandbox, marker: str) -> AgentSandbox:
 
 def run_report(*arguments: str, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
                timeout: float = 120) -> subprocess.CompletedProcess:
-    """tallicor-report as python3 -m tallicor, in the environment of this test."""
-    return subprocess.run([sys.executable, "-m", "tallicor", *arguments], stdin=stdin,
-                          stdout=subprocess.PIPE, stderr=stderr, timeout=timeout)
+    """tallicor-report as python3 -m tallicor, in the environment of this test,
+    reading the agent's files in the sandbox."""
+    return subprocess.run([sys.executable, str(HERE / "sandboxed_tallicor.py"), *arguments],
+                          stdin=stdin, stdout=subprocess.PIPE, stderr=stderr, timeout=timeout)
+
+
+@pytest.fixture(autouse=True)
+def agent_files_in_the_sandbox(monkeypatch) -> None:
+    """Reports made in the test's own process read the agent's files in the
+    sandbox too."""
+    monkeypatch.setattr(tallicor.agent_files, "ROOT_PREFIX", str(ROOT))
 
 
 def tallicor_items(document: str) -> List[Tuple[str, ...]]:
@@ -114,11 +123,13 @@ def sample_report() -> tallicor.Report:
     """A report made by hand, with texts that need escaping in every format."""
     moment = datetime.datetime(2026, 12, 13, 22, 40, 5, tzinfo=datetime.timezone.utc)
     items = (
-        tallicor.Item("S-1", "Pass", "boolean", "41", "Plain", "all well"),
+        tallicor.Item("S-1", "Pass", "boolean", "41", "Plain", "all well", "Sample.xml"),
         tallicor.Item("S-2", "Fail", "boolean", "7", "<script>alert(1)</script>",
-                      'a "quoted" & <tagged> comment\nover two lines # hash'),
-        tallicor.Item("S-3", "Error", "error", "n/a", "Control \x01 character", "\u00b5 and \u00e9"),
-        tallicor.Item("S-4", "Unknown", "boolean", "3", "A result no agent of ours writes", "?"),
+                      'a "quoted" & <tagged> comment\nover two lines # hash', "Sample.xml"),
+        tallicor.Item("S-3", "Error", "error", "n/a", "Control \x01 character", "\u00b5 and \u00e9",
+                      "Sample.xml"),
+        tallicor.Item("S-4", "Unknown", "boolean", "3", "A result no agent of ours writes", "?",
+                      "Sample.xml"),
     )
     return tallicor.Report(url="http://kve.example.com/gather?a=1&b=<2>", document="Sample.xml",
                            flags=tallicor.Flags.GATHER | tallicor.Flags.IDLE_CPU_USAGE,

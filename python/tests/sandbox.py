@@ -19,11 +19,11 @@ SITE_URL = "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1"
 SITE_NAME = "actionsite"
 AGENT_PROCESS_NAME = "KVEAgent"
 
-_ROOT = pathlib.Path(os.environ.get("TALLICOR_TEST_ROOT_PREFIX", "/nonexistent-sandbox"))
-BUNDLE = _ROOT / "Library/KVEAgent/KVEAgent.app"
-SUPPORT = _ROOT / "Library/Application Support/Velmar/KVE Agent"
+ROOT = pathlib.Path(os.environ.get("TALLICOR_TEST_ROOT_PREFIX", "/nonexistent-sandbox"))
+BUNDLE = ROOT / "Library/KVEAgent/KVEAgent.app"
+SUPPORT = ROOT / "Library/Application Support/Velmar/KVE Agent"
 RESPONSE_DOCUMENT = SUPPORT / "ResponseDir/response.xml"
-PID_FILE = _ROOT / "var/run/KVEAgent.pid"
+PID_FILE = ROOT / "var/run/KVEAgent.pid"
 _SET_ASIDE = BUNDLE.with_name(BUNDLE.name + ".set-aside-by-tests")
 
 

@@ -199,7 +199,8 @@ def test_ctrl_c_closes_the_request(agent_sandbox, marker):
     assert _close_answered()
     # The lock went with the close: the next request runs at once.
     start = time.monotonic()
-    assert tallicor.evaluate(SITE_URL, "S-3", flags=tallicor.Flags.ACTIONHINT).items[0].designator == "S-3"
+    assert tallicor.evaluate(SITE_URL, "S-3", flags=tallicor.Flags.ACTIONHINT).items[0].designator == \
+        f"{DOCUMENT}/S-3"
     assert time.monotonic() - start < 10
 
 

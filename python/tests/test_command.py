@@ -29,7 +29,7 @@ def test_a_wrong_command_line_exits_with_64(arguments, complaint):
 def test_help_names_every_format():
     run = run_report("--help")
     assert run.returncode == 0
-    assert b"{text,json,junit,tap,html}" in run.stdout
+    assert b"{text,json,junit,tap,html,prometheus}" in run.stdout
 
 
 @pytest.mark.parametrize("place", ["no-such-folder/report.html", "a-file/report.html", "a-folder"])

@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import copy
+import dataclasses
 import datetime
 import json
 import pathlib
@@ -12,10 +13,12 @@ from xml.etree import ElementTree
 import pytest
 
 import tallicor
-from checkers import (RenderedReport, junit_schema_errors, rendered_dom, schema_errors,
-                      tap_summary)
+from checkers import (Chromium, RenderedReport, junit_schema_errors, prometheus_samples,
+                      promtool_problems, rendered_dom, schema_errors, tap_summary)
 from conftest import item_texts
 from tallicor import formats
+from tallicor.agent_files import DocumentFile
+from tallicor.formats.common import ITEM_LABELS
 
 HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor/include/tallicor/compliance.h"
 
@@ -97,10 +100,16 @@ def test_tap_parses_with_a_point_and_diagnostics_per_item(sample_report):
 
 def test_html_is_self_contained_and_escaped(sample_report):
     page = formats.html(sample_report)
-    for outside in ("<script", "<link", "<img", "src=", "href=", "url(", "@import", "@font-face"):
+    for outside in ("<link", "<img", "<iframe", "<object", "src=", "url(", "@import", "@font-face"):
         assert outside not in page
+    assert re.findall(r"<script\b[^>]*>", page) == ["<script>"]
+    assert all(link.startswith("#") for link in re.findall(r'href="([^"]*)"', page))
     assert "&lt;script&gt;alert(1)&lt;/script&gt;" in page
     assert "gather?a=1&amp;b=&lt;2&gt;" in page
+    policy = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', page).group(1)
+    assert re.fullmatch(r"default-src 'none'; script-src 'sha256-[A-Za-z0-9+/=]+'; "
+                        r"style-src 'sha256-[A-Za-z0-9+/=]+'; base-uri 'none'; form-action 'none'",
+                        policy)
 
 
 def test_html_renders_counts_and_failures_first_in_chromium(sample_report):
@@ -109,7 +118,167 @@ def test_html_renders_counts_and_failures_first_in_chromium(sample_report):
     assert [row["designator"] for row in rendered.rows] == ["S-2", "S-3", "S-4", "S-1"]
     assert rendered.rows[0]["description"] == "<script>alert(1)</script>"
     assert rendered.rows[0]["comment"] == sample_report.items[1].comment
-    assert rendered.elements.get("script", 0) == 0
+    assert rendered.elements.get("script", 0) == 1  # the page's own
+
+
+def _several_documents_report():
+    """A request over every document: two documents with an item of the same
+    designator each, and an item whose document the agent did not name."""
+    items = (tallicor.Item("A.xml/SSH-1", "Pass", "boolean", "10", "Alpha's", "", "A.xml", True),
+             tallicor.Item("B.xml/SSH-1", "Fail", "boolean", "20", "Beta's", "no", "B.xml", True),
+             tallicor.Item("B.xml/dir/x", "Error", "error", "30", "Beta's other", "?", "B.xml", True),
+             tallicor.Item("loose", "Fail", "boolean", "40", "Nobody's", "", None))
+    return tallicor.Report(
+        "u", "ignored", tallicor.Flags.EVALUATE_ALL, *(2 * [_moment()]), "h", items,
+        agent_version="9.0.0.0",
+        documents=(DocumentFile("A.xml", 12, "ab" * 32), DocumentFile("B.xml", problem="a link")))
+
+
+def test_json_items_and_request_carry_their_documents():
+    document = json.loads(formats.json_document(_several_documents_report()))
+    assert schema_errors(document) == []
+    assert [(item["document"], item["designator"]) for item in document["items"]] == \
+           [("A.xml", "SSH-1"), ("B.xml", "SSH-1"), ("B.xml", "dir/x"), (None, "loose")]
+    request = document["request"]
+    assert request["documents"] == [
+        {"name": "A.xml", "size": 12, "sha256": "ab" * 32, "problem": ""},
+        {"name": "B.xml", "size": None, "sha256": None, "problem": "a link"}]
+    assert (request["document"], request["agent_version"]) == ("ignored", "9.0.0.0")
+
+
+def test_junit_has_a_suite_per_document():
+    text = formats.junit(_several_documents_report())
+    assert junit_schema_errors(text) == ""
+    suites = ElementTree.fromstring(text)
+    assert (suites.get("tests"), suites.get("failures"), suites.get("errors")) == ("4", "2", "1")
+    assert [(suite.get("name"), suite.get("tests"), suite.get("failures"), suite.get("errors"))
+            for suite in suites] == [("A.xml", "1", "0", "0"), ("B.xml", "2", "1", "1"),
+                                     ("(no document named)", "1", "1", "0")]
+    assert [[(case.get("classname"), case.get("name")) for case in suite.iter("testcase")]
+            for suite in suites] == [[("A.xml", "SSH-1: Alpha's")],
+                                     [("B.xml", "SSH-1: Beta's"), ("B.xml", "dir/x: Beta's other")],
+                                     [("(no document named)", "loose: Nobody's")]]
+    properties = {p.get("name"): p.get("value") for p in suites[0].iter("property")}
+    assert (properties["sha256"], properties["size"], properties["agent_version"]) == \
+           ("ab" * 32, "12", "9.0.0.0")
+
+
+@pytest.mark.parametrize("flags, designator, document, local", [
+    (tallicor.Flags.NONE, "A.xml/x", "Asked.xml", "A.xml/x"),
+    (tallicor.Flags.GATHER | tallicor.Flags.IDLE_CPU_USAGE, "x", "Asked.xml", "x"),
+    (tallicor.Flags.EVALUATE_ALL, "A.xml/x/y", "A.xml", "x/y"),
+    (tallicor.Flags.ACTIONHINT, "B.xml/S-3", "B.xml", "S-3"),
+    (tallicor.Flags.EVALUATE_ALL, "unqualified", None, "unqualified"),
+    (tallicor.Flags.EVALUATE_ALL, "/x", None, "/x"),
+])
+def test_an_item_of_several_documents_names_its_document_first(flags, designator, document, local):
+    item = tallicor.Item.of((designator, "Pass", "boolean", "1", "", ""), flags, "Asked.xml")
+    assert (item.designator, item.document, item.local_designator) == (designator, document, local)
+
+
+def test_prometheus_passes_promtool_with_counts_per_document_and_a_series_per_item():
+    report = _several_documents_report()
+    report = dataclasses.replace(report, items=report.items + report.items[1:2])  # a repeat
+    text = formats.prometheus(report)
+    assert promtool_problems(text) == ""
+    samples = prometheus_samples(text)
+    counts = {(labels["document"], labels["result"]): value
+              for name, labels, value in samples if name == "tallicor_items"}
+    assert counts == {("A.xml", "Pass"): "1", ("A.xml", "Fail"): "0", ("A.xml", "Error"): "0",
+                      ("B.xml", "Pass"): "0", ("B.xml", "Fail"): "2", ("B.xml", "Error"): "1",
+                      ("", "Pass"): "0", ("", "Fail"): "1", ("", "Error"): "0"}
+    items = [(labels["document"], labels["designator"], labels["result"], value)
+             for name, labels, value in samples if name == "tallicor_item_passed"]
+    assert items == [("A.xml", "SSH-1", "Pass", "1"), ("B.xml", "SSH-1", "Fail", "0"),
+                     ("B.xml", "dir/x", "Error", "0"), ("", "loose", "Fail", "0"),
+                     ("B.xml", "SSH-1~2", "Fail", "0")]
+    run = {name: (labels, value) for name, labels, value in samples if "evaluation" in name}
+    assert run["tallicor_evaluation_finished_timestamp_seconds"] == (
+        {"site": "u", "request": "ignored", "flags": "2"}, str(int(_moment().timestamp())))
+    assert run["tallicor_evaluation_duration_seconds"][1] == "0"
+    assert all(labels["site"] == "u" for _, labels, _ in samples)
+
+
+# Every C0 and C1 control character, DEL, the line and paragraph separators,
+# the non-characters at the end of the first plane and a bidi override.
+EVERY_CONTROL = "".join(map(chr, [*range(0x20), *range(0x7F, 0xA0), 0x2028, 0x2029, 0x202E,
+                                  0xFFFE, 0xFFFF]))
+MEGABYTE = 1 << 20
+
+
+def _hostile_report():
+    """Texts of a megabyte each and texts of every control character, in
+    every field of the items and in the request."""
+    big = ("<&\"'>\u00b5 " * (MEGABYTE // 10))[:MEGABYTE]
+    items = (tallicor.Item(f"Big.xml/{big}", "Fail", big, "1", big, big, "Big.xml", True),
+             tallicor.Item(f"C.xml/{EVERY_CONTROL}", EVERY_CONTROL, EVERY_CONTROL, EVERY_CONTROL,
+                           EVERY_CONTROL, EVERY_CONTROL, "C.xml", True),
+             tallicor.Item(f"C.xml/{EVERY_CONTROL}", "Pass", "", "", "", "", "C.xml", True))
+    return tallicor.Report(f"http://kve.example.com/{EVERY_CONTROL}", EVERY_CONTROL,
+                           tallicor.Flags.EVALUATE_ALL, *(2 * [_moment()]), "h", items,
+                           agent_version=EVERY_CONTROL,
+                           documents=(DocumentFile("Big.xml", problem=EVERY_CONTROL),))
+
+
+def _as_read(text):
+    """The text as XML and HTML parsers read it: every line end a line feed."""
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+def _texts(item):
+    return (item.local_designator, item.result, item.result_type, item.evaluation_time,
+            item.description, item.comment)
+
+
+def test_json_carries_a_megabyte_and_every_control_character():
+    report = _hostile_report()
+    document = json.loads(formats.json_document(report))
+    assert schema_errors(document) == []
+    assert [tuple(item[key] for key in ("designator", "result", "result_type", "evaluation_time",
+                                        "description", "comment")) for item in document["items"]] \
+        == [_texts(item) for item in report.items]
+    assert (document["request"]["document"], document["request"]["agent_version"]) == \
+           (EVERY_CONTROL, EVERY_CONTROL)
+
+
+def test_junit_carries_a_megabyte_and_every_control_character():
+    report = _hostile_report()
+    text = formats.junit(report)
+    assert junit_schema_errors(text) == ""
+    cases = list(ElementTree.fromstring(text).iter("testcase"))
+    # What XML cannot carry at all becomes the replacement character; in
+    # element text a reader takes every line end for a line feed.
+    assert [(case.get("name"), case.find("system-out").text) for case in cases] == [
+        (formats.xml_safe(f"{item.local_designator}: {item.description}"),
+         _as_read(formats.xml_safe("\n".join(f"{label}: {value}" for label, value in
+                                             zip(ITEM_LABELS, item_texts(item))))))
+        for item in report.items]
+    assert cases[0].find("failure").get("message") == formats.xml_safe(report.items[0].comment)
+
+
+def test_html_carries_a_megabyte_and_every_control_character():
+    report = _hostile_report()
+    with Chromium(formats.html(report)) as page:
+        rows = page.evaluate("""Array.from(document.querySelectorAll("table.items tbody tr"))
+            .filter(row => row.getClientRects().length > 0)
+            .map(row => ["designator", "result", "type", "time", "description", "comment"]
+                 .map(name => row.querySelector("td." + name).textContent))""")
+        assert page.evaluate("document.scripts.length") == 1
+        assert page.log == []
+
+    assert rows == [[_as_read(formats.xml_safe(text)) for text in _texts(item)]
+                    for item in report.items]
+
+
+def test_prometheus_carries_a_megabyte_and_every_control_character():
+    report = _hostile_report()
+    text = formats.prometheus(report)
+    assert promtool_problems(text) == ""
+    items = [(labels["document"], labels["designator"], labels["result"])
+             for name, labels, _ in prometheus_samples(text) if name == "tallicor_item_passed"]
+    assert items == [("Big.xml", report.items[0].local_designator, "Fail"),
+                     ("C.xml", EVERY_CONTROL, EVERY_CONTROL),
+                     ("C.xml", f"{EVERY_CONTROL}~2", "Pass")]
 
 
 def test_text_lays_every_item_out_as_tallicor_does(sample_report):

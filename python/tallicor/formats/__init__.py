@@ -9,6 +9,7 @@ from .common import summary_line, timestamp, xml_safe
 from .json_document import JSON_FORMAT_VERSION, as_dict, json_document
 from .junit import junit
 from .page import render as html
+from .prometheus import prometheus
 from .tap import tap
 from .text import text
 
@@ -19,9 +20,10 @@ FORMATS: dict[str, Callable[[Report], str]] = {
     "junit": junit,
     "tap": tap,
     "html": html,
+    "prometheus": prometheus,
 }
 
 FORMAT_NAMES: list[str] = list(FORMATS)
 
 __all__ = ["FORMATS", "FORMAT_NAMES", "JSON_FORMAT_VERSION", "as_dict", "html", "json_document",
-           "junit", "summary_line", "tap", "text", "timestamp", "xml_safe"]
+           "junit", "prometheus", "summary_line", "tap", "text", "timestamp", "xml_safe"]

@@ -4,8 +4,9 @@ from __future__ import annotations
 
 import datetime
 import re
+from collections.abc import Sequence
 
-from ..report import Item, Report
+from ..report import Item, Report, result_counts
 
 # Tallicor's labels, right-aligned so that every colon stands in column 15.
 ITEM_LABELS = ("Designator", "Result", "Result Type", "Eval Time (\u00b5s)", "Desc", "Comment")
@@ -29,6 +30,10 @@ def item_texts(item: Item) -> tuple[str, str, str, str, str, str]:
             item.description, item.comment)
 
 
+def counts_line(items: Sequence[Item]) -> str:
+    counts = ", ".join(f"{count} {result}" for result, count in result_counts(items).items())
+    return f"{len(items)} items: {counts}"
+
+
 def summary_line(report: Report) -> str:
-    counts = ", ".join(f"{count} {result}" for result, count in report.counts.items())
-    return f"{len(report.items)} items: {counts}"
+    return counts_line(report.items)
