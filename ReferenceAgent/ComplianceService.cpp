@@ -4,14 +4,6 @@
 
 namespace {
 
-TallicorResponse ProgressResponse(int32_t state, int32_t error, int32_t percent) {
-  TallicorResponse response(Progress);
-  response.progressState = state;
-  response.progressError = error;
-  response.progressPercent = percent;
-  return response;
-}
-
 void AppendItems(const ComplianceDocument& document, std::vector<ComplianceItem>& items) {
   items.insert(items.end(), document.items.begin(), document.items.end());
 }
