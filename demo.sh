@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# The demo preset of CMakePresets.json: built in build-demo/, with the
+# sandbox root build-demo/sandbox as its root prefix.
 build_dir=build-demo
-root_prefix="$PWD/$build_dir/sandbox"
 url='http://kve.example.com:52311/cgi-bin/gather.cgi?id=1'
 document=ComplianceDoc.xml
 
@@ -16,10 +17,9 @@ step() { printf '\n==> %s\n' "$*"; }
 step "Installing what is missing"
 ./scripts/install-deps
 
-step "Building Tallicor and the reference agent (sandbox root $root_prefix)"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKVE_ROOT_PREFIX="$root_prefix" -DBUILD_TESTING=OFF -DKVE_BUILD_PANDREL=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target Tallicor ReferenceAgent
+step "Building Tallicor and the reference agent (sandbox root $PWD/$build_dir/sandbox)"
+cmake --preset demo >/dev/null
+cmake --build --preset demo -j "$(nproc)"
 # The places below the sandbox root, from the build's list.
 # shellcheck source=/dev/null disable=SC2154
 {
