@@ -41,9 +41,9 @@ set(kve_libtallicor-compliance-dev_package libtallicor-compliance-dev)
 set(kve_libtallicor-compliance-dev_section libdevel)
 set(kve_libtallicor-compliance-dev_description
 "compliance call interface of the KVE agent (development files)
-The C header, the link name and the pkg-config file for building programs
-against the compliance call interface library, which runs compliance
-requests against the KVE agent.")
+The C header, the link name, the CMake package TallicorCompliance and the
+pkg-config file for building programs against the compliance call
+interface library, which runs compliance requests against the KVE agent.")
 
 set(kve_python3-tallicor_package python3-tallicor)
 set(kve_python3-tallicor_section python)
