@@ -9,12 +9,7 @@
 #   cmake -DBUILD_DIR=<build> -DSCRATCH=<scratch folder> -DSOURCE_DIR=<source tree>
 #         -DVERSION=<project version> -DLIBDIR=<CMAKE_INSTALL_LIBDIR> -DCC=<C compiler>
 #         -DPKG_CONFIG=<pkg-config> -P CheckConsumer.cmake
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${output}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/RunOrFail.cmake")
 
 # text as a regular expression that matches it literally.
 function(literal_pattern output text)
