@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# The demo preset of CMakePresets.json: built in build-demo/, with the
+# sandbox root build-demo/sandbox as its root prefix.
 build_dir=build-demo
-root_prefix="$PWD/$build_dir/sandbox"
 url='http://kve.example.com:52311/cgi-bin/gather.cgi?id=1'
 document=ComplianceDoc.xml
 
@@ -16,14 +17,19 @@ step() { printf '\n==> %s\n' "$*"; }
 step "Installing what is missing"
 ./scripts/install-deps
 
-step "Building Tallicor and the reference agent (sandbox root $root_prefix)"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKVE_ROOT_PREFIX="$root_prefix" -DBUILD_TESTING=OFF -DKVE_BUILD_PANDREL=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target Tallicor ReferenceAgent
+step "Building Tallicor and the reference agent (sandbox root $PWD/$build_dir/sandbox)"
+cmake --preset demo >/dev/null
+cmake --build --preset demo -j "$(nproc)"
+# The places below the sandbox root, from the build's list.
+# shellcheck source=/dev/null disable=SC2154
+{
+  . "$build_dir/generated/kve-system-paths.sh"
+  pid_file=$root_prefix$AgentPidFilePath
+  support=$root_prefix$AgentSupportDirectoryPath
+}
 
 step "Installing the agent and a sample site into the sandbox"
-cmake --install "$build_dir" --component kveagent
-cmake --install "$build_dir" --component kveagent-sample
+"$build_dir/ReferenceAgent/install-agent" "ReferenceAgent/sample/$document"
 
 # Started and stopped the way Pandrel does it.
 control="$build_dir/Pandrel/libexec/pandrel/Pandrel.sh"
@@ -32,7 +38,7 @@ trap stop_agent EXIT
 
 step "Starting the agent"
 "$control" -restart
-printf 'KVEAgent runs as process %s\n' "$(cat "$root_prefix/var/run/KVEAgent.pid")"
+printf 'KVEAgent runs as process %s\n' "$(cat "$pid_file")"
 
 step "Tallicor -c $url $document"
 # The tool prints the micro sign as the single Latin-1 byte; shown here in
@@ -42,4 +48,4 @@ step "Tallicor -c $url $document"
 step "Stopping the agent"
 stop_agent
 trap - EXIT
-echo "Done. The sample site lies in $root_prefix/Library/Application Support/Velmar/KVE Agent."
+echo "Done. The sample site lies in $support."

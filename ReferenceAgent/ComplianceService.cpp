@@ -4,14 +4,6 @@
 
 namespace {
 
-TallicorResponse ProgressResponse(int32_t state, int32_t error, int32_t percent) {
-  TallicorResponse response(Progress);
-  response.progressState = state;
-  response.progressError = error;
-  response.progressPercent = percent;
-  return response;
-}
-
 // The item as a request over every document of the site answers it: its
 // designator after its document's name and a "/". A document's name is a file
 // name, which never holds a "/", so the first one tells the two apart

@@ -22,7 +22,8 @@ std::string Content(const std::string& path) {
 
 TEST(PidFileTest, HoldsThisProcessUntilItGoes) {
   const TemporaryDirectory directory;
-  const std::string path = directory / "var/run/KVEAgent.pid";
+  // In folders that do not exist yet.
+  const std::string path = directory / "run/agent/KVEAgent.pid";
   {
     const PidFile file(path);
     EXPECT_EQ(Content(path), std::to_string(getpid()) + "\n");

@@ -11,9 +11,10 @@ class InterProcessLockCreateError {};
 
 class InterProcessLock {
  public:
-  // Opens or creates the file (mode 0666 less the creation mask). A symbolic
-  // link at the last component is refused, so a link planted in a shared
-  // directory cannot make us create or lock another file.
+  // Opens or creates the file; a file of ours, new or found more open, gets
+  // mode 0600 (kLockFileMode) whatever the creation mask. A symbolic link at
+  // the last component is refused, so a link planted in a shared directory
+  // cannot make us create or lock another file.
   explicit InterProcessLock(const char* path);
   InterProcessLock(const InterProcessLock&) = delete;
   InterProcessLock& operator=(const InterProcessLock&) = delete;

@@ -42,6 +42,14 @@ TallicorResponse::TallicorResponse(TallicorType type) : type(type) {}
 
 void TallicorResponse::Reset() { *this = TallicorResponse(Progress); }
 
+TallicorResponse ProgressResponse(int32_t state, int32_t error, int32_t percent) {
+  TallicorResponse response(Progress);
+  response.progressState = state;
+  response.progressError = error;
+  response.progressPercent = percent;
+  return response;
+}
+
 void TallicorResponse::Add(const TallicorResponseItem& item) {
   Add(item.designator.c_str(), item.result.c_str(), item.resultType.c_str(),
       item.evaluationTime.c_str(), item.description.c_str(), item.comment.c_str());

@@ -139,4 +139,8 @@ class TallicorResponse {
   std::vector<std::vector<TextStarts>> blocks_;
 };
 
+// A Progress response with the given state, error and percent, and no items:
+// how the agent answers while it works, when it fails and once it is done.
+TallicorResponse ProgressResponse(int32_t state, int32_t error = 0, int32_t percent = 0);
+
 #endif

@@ -47,5 +47,16 @@ kve_build_check(ToolAndLibraryWithoutTestsOrQt
   COMPONENTS tallicor libtallicor-compliance libtallicor-compliance-dev
   INSTALLED usr/bin/Tallicor usr/lib/*/libtallicor-compliance.so.1 usr/lib/*/libtallicor-compliance.so
             usr/include/tallicor/compliance.h usr/lib/*/pkgconfig/tallicor-compliance.pc
+            usr/lib/*/cmake/TallicorCompliance/TallicorComplianceConfig.cmake
             usr/share/man/man1/Tallicor.1.gz usr/share/doc/tallicor/changelog.gz
   UNSEEN XMLLINT DESKTOP_FILE_VALIDATE KVE_NM KVE_MAN)
+
+# The call interface installed from this build into a scratch prefix and
+# used from outside, through its CMake package and through pkg-config.
+kve_find_program(KVE_PKG_CONFIG pkg-config DEBIAN pkg-config)
+add_test(NAME Build.ConsumerOfTheInstalledCallInterface
+         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+                 -DSCRATCH=${kve_build_checks}/consumer -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -DVERSION=${PROJECT_VERSION} -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+                 -DCC=${CMAKE_C_COMPILER} -DPKG_CONFIG=${KVE_PKG_CONFIG}
+                 -P "${PROJECT_SOURCE_DIR}/cmake/CheckConsumer.cmake")

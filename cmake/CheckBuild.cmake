@@ -8,12 +8,7 @@ foreach(list TARGETS COMPONENTS INSTALLED UNSEEN)
   separate_arguments(${list} UNIX_COMMAND "${${list}}")
 endforeach()
 
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${output}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/RunOrFail.cmake")
 
 file(REMOVE_RECURSE "${BUILD_DIR}")
 # Whatever generator the surrounding environment would choose, the default

@@ -5,4 +5,5 @@
 # checks look at the script's text, never run it.
 include("${CMAKE_CURRENT_LIST_DIR}/SystemPaths.cmake")
 kve_shell_system_paths(PANDREL_SHELL_SYSTEM_PATHS "")
+set(KVE_SHELL_SYSTEM_PATHS "${PANDREL_SHELL_SYSTEM_PATHS}")
 configure_file("${TEMPLATE}" "${OUTPUT}" @ONLY)

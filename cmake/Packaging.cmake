@@ -41,9 +41,9 @@ set(kve_libtallicor-compliance-dev_package libtallicor-compliance-dev)
 set(kve_libtallicor-compliance-dev_section libdevel)
 set(kve_libtallicor-compliance-dev_description
 "compliance call interface of the KVE agent (development files)
-The C header, the link name and the pkg-config file for building programs
-against the compliance call interface library, which runs compliance
-requests against the KVE agent.")
+The C header, the link name, the CMake package TallicorCompliance and the
+pkg-config file for building programs against the compliance call
+interface library, which runs compliance requests against the KVE agent.")
 
 set(kve_python3-tallicor_package python3-tallicor)
 set(kve_python3-tallicor_section python)
@@ -73,8 +73,8 @@ takes the requests that Tallicor and the compliance call interface place
 in its request directory, evaluates compliance documents of its
 subscribed sites with simple checks of files, kernel settings, processes
 and installed packages, and answers with progress and results.
-It is installed where every KVE agent is, below /Library/KVEAgent, and
-runs as the systemd service kveagent.service.")
+It is installed where every KVE agent is, at ${KVE_PATH_AgentBundlePath},
+and runs as the systemd service kveagent.service.")
 
 foreach(component IN LISTS kve_packages)
   set(package "${kve_${component}_package}")
@@ -97,11 +97,19 @@ foreach(component IN LISTS kve_packages)
   set(CPACK_DEBIAN_${upper}_PACKAGE_SECTION "${kve_${component}_section}")
   set(CPACK_DEBIAN_${upper}_DESCRIPTION "${kve_${component}_description}")
   # Maintainer scripts and triggers, where the package needs any, lie beside
-  # its overrides.
+  # its overrides; a <name>.in gets the fixed paths it names filled in as
+  # shell words (@KVE_SHELL_PATH_<Name>@, from cmake/SystemPaths.cmake).
   set(control_files "")
   foreach(name preinst postinst prerm postrm triggers)
-    if(EXISTS "${kve_packaging_dir}/${package}/${name}")
-      list(APPEND control_files "${kve_packaging_dir}/${package}/${name}")
+    set(source "${kve_packaging_dir}/${package}/${name}")
+    if(EXISTS "${source}.in")
+      set(configured "${PROJECT_BINARY_DIR}/packaging/${package}/${name}")
+      configure_file("${source}.in" "${configured}" @ONLY
+                     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                                      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+      list(APPEND control_files "${configured}")
+    elseif(EXISTS "${source}")
+      list(APPEND control_files "${source}")
     endif()
   endforeach()
   if(control_files)

@@ -108,7 +108,7 @@ class ComplianceExamplesTest : public ::testing::Test {
 
   TemporaryDirectory folder_;
   const std::string marker_ = folder_.WriteFile("marker", "x");
-  AgentSandbox installation_{AGENT_BUNDLE_PATH};
+  AgentSandbox installation_{INSTALL_AGENT_PATH};
 };
 
 TEST_F(ComplianceExamplesTest, PrintEveryResultItemAndClose) {

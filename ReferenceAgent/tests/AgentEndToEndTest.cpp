@@ -181,7 +181,7 @@ class AgentEndToEndTest : public ::testing::Test {
   }
   ~AgentEndToEndTest() override { fs::remove_all(fs::path(kPresent).parent_path()); }
 
-  AgentSandbox installation_{AGENT_BUNDLE_PATH};
+  AgentSandbox installation_{INSTALL_AGENT_PATH};
 };
 
 TEST_F(AgentEndToEndTest, NormalRequestReportsRealProgressAndEveryResult) {

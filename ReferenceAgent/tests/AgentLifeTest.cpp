@@ -75,7 +75,7 @@ class AgentLifeTest : public ::testing::Test {
         "</ComplianceDocument>");
   }
 
-  AgentSandbox installation_{AGENT_BUNDLE_PATH};
+  AgentSandbox installation_{INSTALL_AGENT_PATH};
 };
 
 TEST_F(AgentLifeTest, EveryCutShortRequestIsRemovedAndAnsweredAsUnreadable) {

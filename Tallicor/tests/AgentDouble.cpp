@@ -30,11 +30,3 @@ void AgentDouble::TakeWaitingRequest() {
   TallicorResponseIOWrite(*response);
   TallicorRequestIORelease();
 }
-
-TallicorResponse ProgressResponse(int state, int error, int percent) {
-  TallicorResponse response(Progress);
-  response.progressState = state;
-  response.progressError = error;
-  response.progressPercent = percent;
-  return response;
-}

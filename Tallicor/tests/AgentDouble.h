@@ -32,7 +32,4 @@ class AgentDouble {
   std::vector<TallicorRequest> taken_;
 };
 
-// A progress response with the given state, error and percent.
-TallicorResponse ProgressResponse(int state, int error = 0, int percent = 0);
-
 #endif

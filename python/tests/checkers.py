@@ -75,9 +75,7 @@ def prometheus_samples(text: str) -> List[Tuple[str, Dict[str, str], str]]:
 
 
 # Chromium alone, in a profile of its own, with nothing that reaches the network.
-CHROMIUM = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-            "--no-first-run", "--disable-background-networking", "--disable-component-update",
-            "--disable-sync", "--disable-extensions", "--hide-scrollbars"]
+HEADLESS_CHROMIUM = HERE.parents[1] / "scripts" / "headless-chromium"
 
 
 def rendered_dom(html: str) -> str:
@@ -85,8 +83,8 @@ def rendered_dom(html: str) -> str:
     with tempfile.TemporaryDirectory() as folder:
         page = pathlib.Path(folder) / "report.html"
         page.write_text(html, encoding="utf-8")
-        run = subprocess.run([*CHROMIUM, f"--user-data-dir={folder}/profile", "--dump-dom",
-                              page.as_uri()], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+        run = subprocess.run([str(HEADLESS_CHROMIUM), "--dump-dom", page.as_uri()],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                              env=foreign_environment(), check=True, timeout=120)
     return run.stdout.decode()
 

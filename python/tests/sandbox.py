@@ -1,9 +1,9 @@
 """The reference agent installed in the build's sandbox root and run as a
 child of the test, as the agent tests of the C++ suites do it.
 
-The build passes its places in the environment:
-  TALLICOR_TEST_ROOT_PREFIX    the sandbox root compiled into the library and the agent
-  TALLICOR_TEST_AGENT_BUNDLE   the agent's bundle in the build tree
+The places come from the module the build generates (kve_system_paths, on
+the tests' path); the build passes in the environment
+  TALLICOR_TEST_INSTALL_AGENT  the script that installs the agent in the sandbox
 """
 from __future__ import annotations
 
@@ -15,15 +15,21 @@ import subprocess
 import time
 from typing import Callable, Optional
 
+import kve_system_paths as paths
+
+# The sample configuration's site, which the install script subscribes the agent to.
 SITE_URL = "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1"
 SITE_NAME = "actionsite"
 AGENT_PROCESS_NAME = "KVEAgent"
 
-ROOT = pathlib.Path(os.environ.get("TALLICOR_TEST_ROOT_PREFIX", "/nonexistent-sandbox"))
-BUNDLE = ROOT / "Library/KVEAgent/KVEAgent.app"
-SUPPORT = ROOT / "Library/Application Support/Velmar/KVE Agent"
-RESPONSE_DOCUMENT = SUPPORT / "ResponseDir/response.xml"
-PID_FILE = ROOT / "var/run/KVEAgent.pid"
+ROOT = pathlib.Path(paths.SANDBOX_ROOT)
+BUNDLE = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_BUNDLE_PATH)
+AGENT = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_BINARY_PATH)
+SUPPORT = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_SUPPORT_DIRECTORY_PATH)
+DATA = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_DATA_DIRECTORY_PATH)
+RESPONSE_DOCUMENT = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_RESPONSE_DIRECTORY_PATH,
+                                 "response.xml")
+PID_FILE = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_PID_FILE_PATH)
 _SET_ASIDE = BUNDLE.with_name(BUNDLE.name + ".set-aside-by-tests")
 
 
@@ -54,24 +60,19 @@ class AgentSandbox:
             shutil.rmtree(BUNDLE, ignore_errors=True)
         elif BUNDLE.exists():
             BUNDLE.rename(_SET_ASIDE)
-        shutil.rmtree(SUPPORT, ignore_errors=True)
-        BUNDLE.parent.mkdir(mode=0o755, parents=True, exist_ok=True)
-        shutil.copytree(os.environ["TALLICOR_TEST_AGENT_BUNDLE"], BUNDLE, symlinks=True)
-        self.configure(item_pause_ms=0)
+        _install_agent("--item-pause-ms", "0")
 
     def configure(self, item_pause_ms: int) -> None:
-        SUPPORT.mkdir(mode=0o755, parents=True, exist_ok=True)
-        (SUPPORT / "KVEAgent.conf").write_text(
-            f"site {SITE_NAME} {SITE_URL}\nitem-pause-ms {item_pause_ms}\n")
+        _install_agent("--configuration-only", "--item-pause-ms", str(item_pause_ms))
 
     def write_document(self, name: str, text: str) -> None:
-        folder = SUPPORT / "__KVEData" / SITE_NAME / "__Compliance"
+        folder = DATA / SITE_NAME / "__Compliance"
         folder.mkdir(mode=0o755, parents=True, exist_ok=True)
         (folder / name).write_text(text, encoding="utf-8")
 
     def start(self) -> None:
         """Starts the agent as a child and returns once it is ready."""
-        self._agent = subprocess.Popen([str(BUNDLE / "Contents/MacOS/KVEAgent")],
+        self._agent = subprocess.Popen([str(AGENT)],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                        env=foreign_environment())
         if not eventually(lambda: _pid_file_content() == self._agent.pid):
@@ -90,6 +91,12 @@ class AgentSandbox:
         shutil.rmtree(BUNDLE, ignore_errors=True)
         if _SET_ASIDE.exists():
             _SET_ASIDE.rename(BUNDLE)
+
+
+def _install_agent(*arguments: str) -> None:
+    """Runs the build's install script for the sandbox, as the C++ suites and the demo do."""
+    subprocess.run([os.environ["TALLICOR_TEST_INSTALL_AGENT"], *arguments],
+                   env=foreign_environment(), check=True, timeout=60)
 
 
 def an_agent_runs() -> bool:

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -61,14 +62,14 @@ AgentSandbox::AgentSandbox(Start start) {
   if (start == Start::kExchange) ResetExchange();
 }
 
-AgentSandbox::AgentSandbox(const std::string& builtAgentBundle) : AgentSandbox() {
-  InstallBuiltAgent(builtAgentBundle);
+AgentSandbox::AgentSandbox(const std::string& installScript) : AgentSandbox() {
+  InstallBuiltAgent(installScript);
 }
 
 // The original installation comes back once the set-aside member goes.
 AgentSandbox::~AgentSandbox() {
   EndSandboxAgent();
-  if (removeSupportDirectory_) fs::remove_all(kAgentSupportDirectoryPath);
+  if (!installScript_.empty()) fs::remove_all(kAgentSupportDirectoryPath);
   fs::remove(kAgentPidFilePath);
 }
 
@@ -116,18 +117,24 @@ void AgentSandbox::InstallStandInAgent() {
                              fs::perms::others_read | fs::perms::others_exec);
 }
 
-void AgentSandbox::InstallBuiltAgent(const std::string& builtBundle) {
-  removeSupportDirectory_ = true;
-  fs::remove_all(kAgentSupportDirectoryPath);
-  fs::remove_all(kBundle);
-  fs::create_directories(kBundle.parent_path());
-  fs::copy(builtBundle, kBundle, fs::copy_options::recursive);
-  Configure(0);
+void AgentSandbox::InstallBuiltAgent(const std::string& installScript) {
+  installScript_ = installScript;
+  RunInstallScript({"--item-pause-ms", "0"});
 }
 
 void AgentSandbox::Configure(unsigned int itemPauseMilliseconds) {
-  WriteFile(kAgentConfigFilePath, std::string("site actionsite ") + kSiteURL + "\nitem-pause-ms " +
-                                      std::to_string(itemPauseMilliseconds) + "\n");
+  RunInstallScript(
+      {"--configuration-only", "--item-pause-ms", std::to_string(itemPauseMilliseconds)});
+}
+
+void AgentSandbox::RunInstallScript(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> words{installScript_};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  const ProgramOutput run = RunProgram(words);
+  if (run.exitStatus != 0) {
+    throw std::runtime_error(installScript_ + " ended with " + std::to_string(run.exitStatus) +
+                             ": " + run.err);
+  }
 }
 
 void AgentSandbox::WriteDocument(const std::string& name, const std::string& text) {

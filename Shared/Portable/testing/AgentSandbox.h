@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/SystemPaths.h"
 #include "testing/ProgramRun.h"
@@ -27,7 +28,8 @@ const std::string kRequestTemporaryFile = kRequestDirectory + "/requestTemp.xml"
 const std::string kResponseFile = kResponseDirectory + "/response.xml";
 const std::string kResponseTemporaryFile = kResponseDirectory + "/responseTemp.xml";
 
-// The site an installed agent is subscribed to.
+// The site an installed agent is subscribed to: the sample configuration's,
+// which the install script installs.
 inline constexpr char kSiteURL[] = "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1";
 
 // The oldest agent version the tool accepts.
@@ -48,8 +50,8 @@ class AgentSandbox {
   };
 
   explicit AgentSandbox(Start start = Start::kNothingInstalled);
-  // With the agent built at builtAgentBundle installed (InstallBuiltAgent).
-  explicit AgentSandbox(const std::string& builtAgentBundle);
+  // With the built agent installed by its install script (InstallBuiltAgent).
+  explicit AgentSandbox(const std::string& installScript);
   AgentSandbox(const AgentSandbox&) = delete;
   AgentSandbox& operator=(const AgentSandbox&) = delete;
   ~AgentSandbox();
@@ -68,10 +70,12 @@ class AgentSandbox {
   // "--daemon" detaches, writes the pid file and returns once running;
   // SIGTERM removes the pid file and ends it.
   void InstallStandInAgent();
-  // A copy of the agent bundle built at builtBundle, subscribed to the site
-  // with no documents; its support directory is removed with the object.
-  void InstallBuiltAgent(const std::string& builtBundle);
-  // The installed agent's configuration: the site, and the pause between
+  // The built reference agent, installed by installScript (the build's
+  // sandboxed install-agent, as the demo and the other test suites install
+  // it): subscribed to the site with no documents and no pause between
+  // items. Its support directory is removed with the object.
+  void InstallBuiltAgent(const std::string& installScript);
+  // The installed agent's configuration again, with this pause between
   // evaluated items.
   void Configure(unsigned int itemPauseMilliseconds);
   // A compliance document of the subscribed site.
@@ -90,8 +94,11 @@ class AgentSandbox {
     ~SetAside();
   };
 
+  // Runs the install script with these arguments; throws if it fails.
+  void RunInstallScript(const std::vector<std::string>& arguments) const;
+
   SetAside setAside_;
-  bool removeSupportDirectory_ = false;
+  std::string installScript_;
 };
 
 // A version file holding a dictionary with "CFBundleVersion" set to version.
