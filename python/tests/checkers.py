@@ -9,6 +9,7 @@ import os
 import pathlib
 import re
 import select
+import signal
 import subprocess
 import tempfile
 from html.parser import HTMLParser
@@ -157,10 +158,13 @@ class Chromium:
             os.dup2(answers, 4)
 
         self._process = subprocess.Popen(
-            [*CHROMIUM, f"--user-data-dir={folder}/profile", "--remote-debugging-pipe",
-             f"--window-size={width},{height}", "about:blank"],
+            [str(HEADLESS_CHROMIUM), "--remote-debugging-pipe", f"--window-size={width},{height}",
+             "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            env=foreign_environment(), close_fds=False, preexec_fn=on_fds_3_and_4)
+            env=foreign_environment(), close_fds=False, preexec_fn=on_fds_3_and_4,
+            # A group of its own: the browser runs below the script that gives
+            # it a fresh profile, and a browser that will not close goes with it.
+            start_new_session=True)
         os.close(commands_read)
         os.close(answers_write)
         self._buffer = b""
@@ -201,7 +205,7 @@ class Chromium:
             try:
                 self._process.wait(timeout=30)
             except subprocess.TimeoutExpired:
-                self._process.kill()
+                os.killpg(self._process.pid, signal.SIGKILL)
                 self._process.wait()
         for descriptor in (self._commands, self._answers):
             try:
