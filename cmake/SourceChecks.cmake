@@ -6,12 +6,6 @@ add_test(NAME Lint.FixedPathsAndVersionSpelledOnce
                  "${kve_system_paths_directory}/kve-system-paths.sh" "${PROJECT_VERSION}")
 set_tests_properties(Lint.FixedPathsAndVersionSpelledOnce PROPERTIES SKIP_RETURN_CODE 77)
 
-# The Python package's copy of the paths is the text the build generates.
-add_test(NAME Lint.PythonPackagePathsAsGenerated
-         COMMAND sh -c "cmp -- \"$0\" \"$1\" || { echo \"$0 differs from $1: copy it over\"; exit 1; }"
-                 "${PROJECT_SOURCE_DIR}/python/tallicor/system_paths.py"
-                 "${kve_system_paths_directory}/tallicor_system_paths.py")
-
 # The presets give the scripts that build with them what they rely on.
 add_test(NAME Lint.PresetsGiveTheScriptsTheirSettings
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}

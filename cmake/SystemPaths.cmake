@@ -9,8 +9,6 @@
 #     source (Name='/path', as in the control script), and the Python module
 #     generated/kve_system_paths.py (NAME = "/path", the name in capitals
 #     with underscores),
-#   - the Python package's module of the paths (python/tallicor/system_paths.py,
-#     a checked copy of generated/tallicor_system_paths.py),
 # and the install rules and packaging read the same paths as KVE_PATH_<Name>
 # (KVE_SHELL_PATH_<Name> as a quoted shell word). Nothing else writes a path
 # of the list out (the test Lint.FixedPathsAndVersionSpelledOnce checks it).
@@ -148,28 +146,3 @@ function(kve_write_generated path content)
 endfunction()
 kve_write_generated("${kve_system_paths_directory}/kve-system-paths.sh" "${kve_shell_paths}")
 kve_write_generated("${kve_system_paths_directory}/kve_system_paths.py" "${kve_python_paths}")
-
-# The Python package's own module of the paths, below `root`. The package
-# installs from its source folder alone (pip), so a copy of the text made
-# with an empty root is kept there, python/tallicor/system_paths.py, and the
-# test Lint.PythonPackagePathsAsGenerated keeps it equal to the text
-# generated here; an install by CMake writes the build's root into it.
-function(kve_python_package_paths output root)
-  kve_cxx_string_literal(literal "${root}")
-  set(text "\"\"\"The agent's fixed places, below the root the call interface library was
-built with (empty: the real places).
-
-Generated from cmake/SystemPaths.cmake, where the list is kept: do not edit.
-\"\"\"
-ROOT_PREFIX = ${literal}
-")
-  foreach(name ${kve_path_names})
-    kve_cxx_string_literal(literal "${KVE_PATH_${name}}")
-    kve_python_constant_name(python_name ${name})
-    string(APPEND text "${python_name} = ${literal}\n")
-  endforeach()
-  set(${output} "${text}" PARENT_SCOPE)
-endfunction()
-kve_python_package_paths(kve_python_package_paths "")
-kve_write_generated("${kve_system_paths_directory}/tallicor_system_paths.py"
-                    "${kve_python_package_paths}")

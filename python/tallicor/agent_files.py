@@ -18,16 +18,14 @@ import stat
 from collections.abc import Iterator
 from dataclasses import dataclass
 
-from . import system_paths
-
 #: Prepended to every fixed place below; empty in an installation. The
 #: tests put the build's sandbox here, the root the library they load and
 #: the agent they run were built with.
-ROOT_PREFIX = system_paths.ROOT_PREFIX
+ROOT_PREFIX = ""
 
-VERSION_FILE_PATH = system_paths.AGENT_VERSION_FILE_PATH
-CONFIG_FILE_PATH = system_paths.AGENT_CONFIG_FILE_PATH
-DATA_DIRECTORY_PATH = system_paths.AGENT_DATA_DIRECTORY_PATH
+VERSION_FILE_PATH = "/Library/KVEAgent/KVEAgent.app/Contents/version.plist"
+CONFIG_FILE_PATH = "/Library/Application Support/Velmar/KVE Agent/KVEAgent.conf"
+DATA_DIRECTORY_PATH = "/Library/Application Support/Velmar/KVE Agent/__KVEData"
 #: A site's documents lie in this folder of the site's folder.
 COMPLIANCE_FOLDER_NAME = "__Compliance"
 
