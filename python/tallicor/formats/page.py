@@ -55,7 +55,7 @@ def _e(value: object) -> str:
 
 def _request(report: Report) -> str:
     flags = int(report.flags)
-    names = " | ".join(flag.name for flag in report.flags)
+    names = " | ".join(str(flag.name) for flag in report.flags)
     rows = [("Site", report.url), ("Document", report.document),
             ("Flags", f"{flags} ({names})" if names else str(flags)), ("Host", report.host),
             ("Started", timestamp(report.started)), ("Finished", timestamp(report.finished))]
