@@ -10,11 +10,17 @@ The interface library ``libtallicor-compliance.so.1`` is loaded on the first
 evaluation. ``tallicor.formats`` writes a report as text, JSON, JUnit XML, TAP
 or HTML; the command ``tallicor-report`` does both.
 """
-from .report import (ALL_FLAGS, ERROR, FAIL, LIBRARY_NAME, PASS, AgentError, ComplianceError,
-                     Flags, Item, Report, decode_text, evaluate)
+import pathlib
+
+from . import project_version
+from .report import (ALL_FLAGS, ERROR, FAIL, LIBRARY_NAME, MAX_EVALUATION_MICROSECONDS, PASS,
+                     AgentError, AgentResponseError, ComplianceError, Flags, Item, LibraryError,
+                     Report, decode_text, evaluate)
 from .statuses import AGENT_ERRORS, STATUSES
 
-__version__ = "1.0.0"
+#: The project's version (see project_version).
+__version__ = project_version.find(pathlib.Path(__file__).parent) or "0+unknown"
 
 __all__ = ["evaluate", "Report", "Item", "Flags", "ALL_FLAGS", "ComplianceError", "AgentError",
-           "STATUSES", "AGENT_ERRORS", "LIBRARY_NAME", "PASS", "FAIL", "ERROR", "decode_text"]
+           "AgentResponseError", "LibraryError", "STATUSES", "AGENT_ERRORS", "LIBRARY_NAME",
+           "MAX_EVALUATION_MICROSECONDS", "PASS", "FAIL", "ERROR", "decode_text"]

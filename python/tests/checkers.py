@@ -1,6 +1,6 @@
 """The consumers each format is written for, run on a report's text: the JSON
-Schema validator, xmllint with the JUnit schema, Perl's TAP::Parser and
-headless Chromium."""
+Schema validator, xmllint with the JUnit schema, Perl's TAP::Parser, PyYAML on
+TAP's YAML blocks and headless Chromium."""
 from __future__ import annotations
 
 import json
@@ -8,9 +8,10 @@ import pathlib
 import subprocess
 import tempfile
 from html.parser import HTMLParser
-from typing import Dict, List, Optional
+from typing import Any
 
 import jsonschema
+import yaml
 
 import tallicor
 from sandbox import foreign_environment
@@ -19,7 +20,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 SCHEMA_PATH = pathlib.Path(tallicor.__file__).parent / "report.schema.json"
 
 
-def schema_errors(document: object) -> List[str]:
+def schema_errors(document: object) -> list[str]:
     """Every way the document breaks the shipped JSON Schema."""
     schema = json.loads(SCHEMA_PATH.read_text())
     validator = jsonschema.Draft202012Validator(schema)
@@ -34,11 +35,31 @@ def junit_schema_errors(text: str) -> str:
     return "" if run.returncode == 0 else run.stderr.decode()
 
 
-def tap_summary(text: str) -> Dict:
-    """What TAP::Parser reads from the stream (see tap_summary.pl)."""
+def tap_summary(text: str) -> dict[str, Any]:
+    """What TAP::Parser reads from the stream (see tap_summary.pl); its
+    warnings too, which a pattern that gives up on a long line would print."""
     run = subprocess.run(["perl", str(HERE / "tap_summary.pl")], input=text.encode(),
-                         stdout=subprocess.PIPE, env=foreign_environment(), check=True, timeout=60)
-    return json.loads(run.stdout)
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=foreign_environment(),
+                         check=True, timeout=120)
+    summary: dict[str, Any] = json.loads(run.stdout)
+    summary["warnings"] = run.stderr.decode()
+    return summary
+
+
+def tap_yaml_blocks(text: str) -> list[Any]:
+    """Every YAML block of a TAP stream, each read on its own by PyYAML (a
+    YAML 1.1 parser, the strictest reader of the characters a block holds)."""
+    blocks, lines = [], None
+    for line in text.split("\n"):
+        if line == "  ---":
+            lines = []
+        elif line == "  ..." and lines is not None:
+            blocks.append(yaml.safe_load("\n".join(lines) + "\n"))
+            lines = None
+        elif lines is not None:
+            assert line.startswith("  "), line[:80]
+            lines.append(line[2:])
+    return blocks
 
 
 # Chromium alone, in a profile of its own, with nothing that reaches the network.
@@ -64,11 +85,11 @@ class RenderedReport(HTMLParser):
 
     def __init__(self, dom: str) -> None:
         super().__init__()
-        self.counts: Dict[str, int] = {}
-        self.rows: List[Dict[str, str]] = []
-        self.elements: Dict[str, int] = {}
-        self._cell: Optional[str] = None
-        self._count: Optional[str] = None
+        self.counts: dict[str, int] = {}
+        self.rows: list[dict[str, str]] = []
+        self.elements: dict[str, int] = {}
+        self._cell: str | None = None
+        self._count: str | None = None
         self.feed(dom)
 
     def handle_starttag(self, tag: str, attrs: list) -> None:

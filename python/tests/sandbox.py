@@ -13,7 +13,9 @@ import shutil
 import signal
 import subprocess
 import time
-from typing import Callable, Optional
+from collections.abc import Callable
+
+from tallicor import agent_places
 
 SITE_URL = "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1"
 SITE_NAME = "actionsite"
@@ -23,6 +25,7 @@ _ROOT = pathlib.Path(os.environ.get("TALLICOR_TEST_ROOT_PREFIX", "/nonexistent-s
 BUNDLE = _ROOT / "Library/KVEAgent/KVEAgent.app"
 SUPPORT = _ROOT / "Library/Application Support/Velmar/KVE Agent"
 RESPONSE_DOCUMENT = SUPPORT / "ResponseDir/response.xml"
+REQUEST_DIRECTORY = pathlib.Path(f"{_ROOT}{agent_places.REQUEST_DIRECTORY}")
 PID_FILE = _ROOT / "var/run/KVEAgent.pid"
 _SET_ASIDE = BUNDLE.with_name(BUNDLE.name + ".set-aside-by-tests")
 
@@ -49,7 +52,7 @@ class AgentSandbox:
     installed in the sandbox before is set aside meanwhile and put back."""
 
     def __init__(self) -> None:
-        self._agent: Optional[subprocess.Popen] = None
+        self._agent: subprocess.Popen[bytes] | None = None
         if _SET_ASIDE.exists():
             shutil.rmtree(BUNDLE, ignore_errors=True)
         elif BUNDLE.exists():
@@ -104,7 +107,13 @@ def an_agent_runs() -> bool:
     return False
 
 
-def foreign_environment() -> dict:
+def use_sandbox_places() -> None:
+    """Points the package of this process at the sandbox's places, as the
+    library under test has them compiled in."""
+    agent_places.ROOT_PREFIX = str(_ROOT)
+
+
+def foreign_environment() -> dict[str, str]:
     """The environment for programs other than ours under test: without the
     sanitizer run-time that a sanitizer build preloads for the library."""
     environment = dict(os.environ)
