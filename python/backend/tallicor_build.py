@@ -2,8 +2,8 @@
 tallicor wheel and source archive with the standard library alone, so that
 pip needs no package index and nothing beyond Debian's python3 and
 python3-venv: every file of the package as it lies in the source tree, the
-metadata from pyproject.toml, and the version from the project's one place
-for it (see tallicor/project_version.py)."""
+metadata from pyproject.toml, and the version and the agent's places from
+the project's one place for each (see tallicor/project_facts.py)."""
 from __future__ import annotations
 
 import base64
@@ -12,6 +12,7 @@ import hashlib
 import importlib.util
 import io
 import pathlib
+import sys
 import tarfile
 import tomllib
 import zipfile
@@ -32,27 +33,32 @@ _MEMBER_EPOCH = 1767225600  # the same moment, for tar
 ConfigSettings = dict[str, Any] | None
 
 
-def _project_version_module() -> ModuleType:
+def _project_facts_module() -> ModuleType:
     # Loaded by its path: importing the package would need what it imports.
-    path = _SOURCE / _PACKAGE / "project_version.py"
-    spec = importlib.util.spec_from_file_location("_tallicor_project_version", path)
+    name = "_tallicor_project_facts"
+    spec = importlib.util.spec_from_file_location(name, _SOURCE / _PACKAGE / "project_facts.py")
     assert spec is not None and spec.loader is not None
     module = importlib.util.module_from_spec(spec)
+    sys.modules[name] = module  # as an import would, for its data classes
     spec.loader.exec_module(module)
     return module
 
 
-_project_version = _project_version_module()
+_project_facts = _project_facts_module()
 
 
 def _project() -> dict[str, Any]:
+    """pyproject.toml's project table, with the version and the module
+    _project the build writes (for real installations: no root prefix)."""
     with open(_SOURCE / "pyproject.toml", "rb") as stream:
         project: dict[str, Any] = tomllib.load(stream)["project"]
-    version = _project_version.find(_SOURCE / _PACKAGE)
-    if version is None:
-        raise RuntimeError("the version is not found: this folder is neither in the project's "
-                           "checkout (its top CMakeLists.txt) nor an unpacked source archive")
-    return {**project, "version": version}
+    facts = _project_facts.find(_SOURCE / _PACKAGE)
+    if facts is None:
+        raise RuntimeError("the project's version and places are not found: this folder is "
+                           "neither in the project's checkout nor an unpacked source archive")
+    facts = _project_facts.ProjectFacts(facts.version, "", facts.system_paths)
+    generated: str = _project_facts.generated_module(facts)
+    return {**project, "version": facts.version, "generated": generated}
 
 
 def _metadata(project: dict[str, Any]) -> str:
@@ -82,11 +88,11 @@ def _package_files() -> Iterator[pathlib.Path]:
 
 
 def _package_members(project: dict[str, Any]) -> list[tuple[str, bytes]]:
-    """The package's files, with the version module the build writes."""
-    generated = f"{_PACKAGE}/{_project_version.GENERATED_MODULE}"
+    """The package's files, with the module _project the build writes."""
+    generated = f"{_PACKAGE}/{_project_facts.GENERATED_MODULE}"
     members = [(path.relative_to(_SOURCE).as_posix(), path.read_bytes()) for path in _package_files()]
     members = [(name, data) for name, data in members if name != generated]
-    return members + [(generated, _project_version.generated_module(project["version"]).encode())]
+    return members + [(generated, project["generated"].encode())]
 
 
 def _dist_info(project: dict[str, Any], members: list[tuple[str, bytes]]) -> list[tuple[str, bytes]]:

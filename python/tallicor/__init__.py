@@ -12,14 +12,15 @@ or HTML; the command ``tallicor-report`` does both.
 """
 import pathlib
 
-from . import project_version
+from . import project_facts
 from .report import (ALL_FLAGS, ERROR, FAIL, LIBRARY_NAME, MAX_EVALUATION_MICROSECONDS, PASS,
                      AgentError, AgentResponseError, ComplianceError, Flags, Item, LibraryError,
                      Report, decode_text, evaluate)
 from .statuses import AGENT_ERRORS, STATUSES
 
-#: The project's version (see project_version).
-__version__ = project_version.find(pathlib.Path(__file__).parent) or "0+unknown"
+_FACTS = project_facts.find(pathlib.Path(__file__).parent)
+#: The project's version (see project_facts).
+__version__ = _FACTS.version if _FACTS else "0+unknown"
 
 __all__ = ["evaluate", "Report", "Item", "Flags", "ALL_FLAGS", "ComplianceError", "AgentError",
            "AgentResponseError", "LibraryError", "STATUSES", "AGENT_ERRORS", "LIBRARY_NAME",

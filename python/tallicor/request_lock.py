@@ -30,6 +30,8 @@ def why_not_taken() -> str:
     the way the library takes the lock: the lock file opened for reading and
     writing, never through a link, and its holder asked for."""
     directory, path = agent_places.request_directory(), agent_places.lock_file()
+    if directory is None or path is None:
+        return "this copy of the package does not know the agent's places to look why"
     try:
         os.stat(directory)
     except (FileNotFoundError, NotADirectoryError):
