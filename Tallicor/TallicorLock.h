@@ -6,6 +6,8 @@
 #ifndef KVE_TALLICOR_TALLICOR_LOCK_H
 #define KVE_TALLICOR_TALLICOR_LOCK_H
 
+#include <string>
+
 // The lock file could not be opened or created.
 class InterProcessLockCreateError {};
 
@@ -47,5 +49,29 @@ class TallicorLock {
 
 // Where the lock file lives.
 const char* TallicorLockFilePath();
+
+// Why the request lock was not taken, looked for after an open failed with
+// -6 (the status says no more): the request folder and the lock file are
+// examined as the lock takes them, and the lock's holder is asked for.
+struct LockRefusal {
+  enum class Reason {
+    kNoRequestDirectory,    // the agent has never run
+    kDirectoryUnreachable,  // error: stat of the request folder
+    kCannotCreate,          // error: the folder does not let the lock file be made
+    kMissingSince,          // no lock file now, though the folder would take one
+    kCannotOpen,            // error: open of the lock file (permission, say)
+    kSymbolicLink,          // a link where the lock file should be
+    kCannotLookAt,          // error: asking for the lock's holder
+    kHeld,                  // holder: the process that holds the lock
+    kReleasedSince,         // held a moment ago, free now
+  };
+  Reason reason;
+  int error = 0;
+  long holder = 0;
+};
+LockRefusal WhyTheLockWasNotTaken();
+
+// The reason as a phrase, such as "another process holds it (process 42)".
+std::string DescribeLockRefusal(const LockRefusal& refusal);
 
 #endif

@@ -13,6 +13,7 @@
 
 #include "AgentErrorNumbers.h"
 #include "Platform/MilliSecondSleep.h"
+#include "TallicorLock.h"
 #include "tallicor/compliance.h"
 
 namespace {
@@ -123,11 +124,19 @@ bool PrintResults() {
   return allPrinted;
 }
 
+// The status alone cannot tell waiting for another client from lacking the
+// rights or the agent never having run; the user needs to know which.
+void PrintWhyTheLockWasNotTaken() {
+  std::printf("The request lock was not taken: %s.\n",
+              DescribeLockRefusal(WhyTheLockWasNotTaken()).c_str());
+}
+
 // One request from open to close, with all printing; the exit status.
 int ProcessRequest(const char* url, const char* doc, unsigned int flags) {
   const int opened = COMPLIANCE_Open(url, doc, flags);
   if (opened != COMPLIANCE_SUCCESS) {
     std::printf("COMPLIANCE_Open returned error: %d.\n", opened);
+    if (opened == COMPLIANCE_LOCK_NOT_TAKEN) PrintWhyTheLockWasNotTaken();
     return kRequestFailed;
   }
   const bool completed = AwaitResults() && PrintResults();

@@ -309,7 +309,7 @@ TEST_F(AgentEndToEndTest, TwentyRequestsInARowFromTwoCompetingProcessesAllComeBa
     while (served < kRequests) {
       const ProgramOutput run = RunTallicor("ComplianceDoc.xml");
       const Printed printed = Parse(run.out);
-      if (run.out == "COMPLIANCE_Open returned error: -6.\n") {
+      if (run.out.rfind("COMPLIANCE_Open returned error: -6.\n", 0) == 0) {  // and why
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         continue;
       }

@@ -34,3 +34,7 @@ const std::vector<std::string> kOpenArguments = {"-c", "http://site/gather?a=1&b
 std::string OpenError(int code) {
   return "COMPLIANCE_Open returned error: " + std::to_string(code) + ".\n";
 }
+
+std::string LockNotTaken(const std::string& reason) {
+  return OpenError(-6) + "The request lock was not taken: " + reason + ".\n";
+}

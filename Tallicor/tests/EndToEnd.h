@@ -38,6 +38,10 @@ extern const std::vector<std::string> kOpenArguments;
 // What the tool prints when the open failed with code.
 std::string OpenError(int code);
 
+// What the tool prints when the open failed because the request lock was not
+// taken, for that reason.
+std::string LockNotTaken(const std::string& reason);
+
 // Runs (or takes) the program's output once and checks all of it.
 #define EXPECT_RUN(program, expectedOut, expectedStatus) \
   do {                                                   \

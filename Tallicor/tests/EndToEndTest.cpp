@@ -2,6 +2,7 @@
 // process named KVEAgent) in this build's sandbox, in real time. Each run is
 // checked byte for byte on standard output, for silence on standard error,
 // and for its exit status.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -141,11 +142,21 @@ TEST_F(EndToEndTest, TwoToolsOpeningAtTheSameMoment) {
   const Agent agent("echo");
   RunningProgram first({TALLICOR_PATH, "-c", "u1", "d1"});
   RunningProgram second({TALLICOR_PATH, "-c", "u2", "d2"});
+  const pid_t firstPid = first.Pid();
+  const pid_t secondPid = second.Pid();
   const ProgramOutput one = first.Wait();
   const ProgramOutput two = second.Wait();
   const ProgramOutput& refused = one.exitStatus == 1 ? one : two;
   const ProgramOutput& served = one.exitStatus == 1 ? two : one;
-  EXPECT_RUN(refused, OpenError(-6), 1);
+  const pid_t servedPid = one.exitStatus == 1 ? secondPid : firstPid;
+  // Whether the other still holds the lock when it is looked at is a race.
+  EXPECT_THAT(refused.out,
+              ::testing::AnyOf(LockNotTaken("another process holds it (process " +
+                                            std::to_string(servedPid) + ")"),
+                               LockNotTaken("another process held it a moment ago and has let "
+                                            "it go since; try again")));
+  EXPECT_EQ(refused.err, "");
+  EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_EQ(served.exitStatus, 0);
   EXPECT_EQ(served.err, "");
   EXPECT_NE(served.out.find("COMPLIANCE_ResultCount is 1."), std::string::npos);

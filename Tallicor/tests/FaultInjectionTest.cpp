@@ -155,12 +155,33 @@ TEST_F(FaultInjectionTest, LockHeldByAnotherProcess) {
     const LockHolder other(kLockFile);
     ASSERT_TRUE(other.Holds());
     const auto start = steady_clock::now();
-    EXPECT_RUN(RunTallicor({"-d"}), OpenError(-6), 1);
+    EXPECT_RUN(
+        RunTallicor({"-d"}),
+        LockNotTaken("another process holds it (process " + std::to_string(other.Pid()) + ")"), 1);
     EXPECT_LT(steady_clock::now() - start, kLeeway);  // refused, not waited for
     EXPECT_EQ(LockHolderOf(kLockFile), other.Pid());
     EXPECT_EQ(Names(kRequestDirectory), std::set<std::string>{"lockfile"});
   }
   EXPECT_RUN(RunTallicor({"-d"}), "COMPLIANCE_ResultCount is 0.\n", 0);
+}
+
+// Before the agent ever ran there is no request folder, and for another user
+// the lock file is closed: the tool says which, not that another process
+// holds the lock.
+TEST_F(FaultInjectionTest, ALockNotTakenSaysWhy) {
+  fs::remove_all(kRequestDirectory);
+  EXPECT_RUN(RunTallicor({"-d"}),
+             LockNotTaken("there is no request folder yet (" + kRequestDirectory +
+                          "); the agent makes it when it first runs"),
+             1);
+  const std::optional<ChildConditions> other = BoundByPermissions();
+  if (geteuid() != 0 || !other) GTEST_SKIP() << "needs root and a sandbox nobody can reach";
+  fs::create_directories(kRequestDirectory);
+  WriteBytes(kLockFile, "");
+  fs::permissions(kLockFile, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_RUN(RunTallicor({"-d"}, *other),
+             LockNotTaken("the lock file " + kLockFile + " cannot be opened (Permission denied)"),
+             1);
 }
 
 TEST_F(FaultInjectionTest, ToolKilledWhileHoldingTheLock) {
@@ -250,7 +271,10 @@ TEST_F(FaultInjectionTest, PlantedLinksAreNeverFollowed) {
     int exitStatus;
     std::set<std::string> left;  // what the request directory holds afterwards
   } cases[] = {
-      {"lockfile", OpenError(-6), 1, {"lockfile"}},
+      {"lockfile",
+       LockNotTaken("the lock file " + kLockFile + " is a symbolic link, which is never followed"),
+       1,
+       {"lockfile"}},
       {"request.xml", OpenError(-5), 1, {"lockfile", "request.xml"}},
       // The link is taken out of the way and the document made afresh;
       // nothing is written through it.

@@ -10,12 +10,19 @@ The interface library ``libtallicor-compliance.so.1`` is loaded on the first
 evaluation. ``tallicor.formats`` writes a report as text, JSON, JUnit XML, TAP,
 HTML or Prometheus metrics; the command ``tallicor-report`` does both.
 """
+import pathlib
+
+from . import project_facts
 from .agent_files import DocumentFile
-from .report import (ALL_FLAGS, ERROR, FAIL, LIBRARY_NAME, PASS, AgentError, ComplianceError,
-                     Flags, Item, Report, decode_text, evaluate)
+from .report import (ALL_FLAGS, ERROR, FAIL, LIBRARY_NAME, MAX_EVALUATION_MICROSECONDS, PASS,
+                     AgentError, AgentResponseError, ComplianceError, Flags, Item, LibraryError,
+                     Report, decode_text, evaluate)
 from .statuses import AGENT_ERRORS, STATUSES
 
-__version__ = "1.0.0"
+_FACTS = project_facts.find(pathlib.Path(__file__).parent)
+#: The project's version (see project_facts).
+__version__ = _FACTS.version if _FACTS else "0+unknown"
 
-__all__ = ["evaluate", "Report", "Item", "DocumentFile", "Flags", "ALL_FLAGS", "ComplianceError", "AgentError",
-           "STATUSES", "AGENT_ERRORS", "LIBRARY_NAME", "PASS", "FAIL", "ERROR", "decode_text"]
+__all__ = ["evaluate", "Report", "Item", "DocumentFile", "Flags", "ALL_FLAGS", "ComplianceError",
+           "AgentError", "AgentResponseError", "LibraryError", "STATUSES", "AGENT_ERRORS",
+           "LIBRARY_NAME", "MAX_EVALUATION_MICROSECONDS", "PASS", "FAIL", "ERROR", "decode_text"]

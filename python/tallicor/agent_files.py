@@ -18,14 +18,8 @@ import stat
 from collections.abc import Iterator
 from dataclasses import dataclass
 
-#: Prepended to every fixed place below; empty in an installation. The
-#: tests put the build's sandbox here, the root the library they load and
-#: the agent they run were built with.
-ROOT_PREFIX = ""
+from . import agent_places
 
-VERSION_FILE_PATH = "/Library/KVEAgent/KVEAgent.app/Contents/version.plist"
-CONFIG_FILE_PATH = "/Library/Application Support/Velmar/KVE Agent/KVEAgent.conf"
-DATA_DIRECTORY_PATH = "/Library/Application Support/Velmar/KVE Agent/__KVEData"
 #: A site's documents lie in this folder of the site's folder.
 COMPLIANCE_FOLDER_NAME = "__Compliance"
 
@@ -54,8 +48,11 @@ class Unreadable(Exception):
     """A file of the agent that is not read, and why, in a few words."""
 
 
-def _place(path: str) -> str:
-    return ROOT_PREFIX + path
+def _place(path: str | None) -> str:
+    place = agent_places.place(path)
+    if place is None:
+        raise Unreadable("the package knows no place for it")
+    return place
 
 
 def _chunks(path: str, limit: int) -> Iterator[bytes]:
@@ -103,7 +100,7 @@ def _reason(error: OSError) -> str:
 def agent_version() -> tuple[str | None, str]:
     """The agent's version from its bundle's version file, or None and why not."""
     try:
-        content = plistlib.loads(_read(_place(VERSION_FILE_PATH), _LARGEST_VERSION_FILE))
+        content = plistlib.loads(_read(_place(agent_places.VERSION_FILE), _LARGEST_VERSION_FILE))
     except Unreadable as reason:
         return None, str(reason)
     except Exception:  # plistlib raises many kinds, its own and expat's, for what is no list
@@ -117,7 +114,7 @@ def agent_version() -> tuple[str | None, str]:
 def _site_folder(url: str) -> str:
     """The reference agent's folder of the site whose gather URL is url."""
     try:
-        text = _read(_place(CONFIG_FILE_PATH), _LARGEST_CONFIG_FILE)
+        text = _read(_place(agent_places.CONFIG_FILE), _LARGEST_CONFIG_FILE)
     except Unreadable as reason:
         raise Unreadable(f"the agent's configuration: {reason}") from None
     wanted = url.encode("utf-8", "surrogateescape")
@@ -127,7 +124,7 @@ def _site_folder(url: str) -> str:
             name = words[1].decode("ascii", "replace")
             if name in (".", "..") or not set(name) <= _SITE_NAME_CHARACTERS:
                 break
-            return os.path.join(_place(DATA_DIRECTORY_PATH), name, COMPLIANCE_FOLDER_NAME)
+            return os.path.join(_place(agent_places.DATA_DIRECTORY), name, COMPLIANCE_FOLDER_NAME)
     raise Unreadable("no site of the agent's configuration has this URL")
 
 

@@ -1,49 +1,98 @@
 """tallicor-report: runs one compliance request and writes its report.
 
-    tallicor-report -c URL DOC [--flags N] [--format text|json|junit|tap|html] [--output FILE]
+    tallicor-report -c URL DOC [--flags N] [--format FORMAT] [--output FILE]
+                    [--private] [--allow-empty]
 
-Exit status: 0 when every item passed, 2 when any item did not, 1 when the
-request itself (or writing the report) failed, 64 for a wrong command line,
-130 after Ctrl-C.
+The exit statuses are listed in EXIT_STATUSES (and in --help).
 """
 from __future__ import annotations
 
 import argparse
-import errno
+import codecs
+import locale
 import os
+import re
+import signal
 import sys
-import tempfile
-from typing import Callable, List, Optional, TextIO
+import textwrap
+from types import FrameType
+from typing import NoReturn, TextIO
 
-from . import formats
-from .report import ALL_FLAGS, AgentError, ComplianceError, evaluate
+from . import __version__, formats, output
+from .formats.common import visible
+from .report import (ALL_FLAGS, LIBRARY_NAME, LIBRARY_SEARCH, AgentError, AgentResponseError,
+                     ComplianceError, LibraryError, Report, evaluate)
 
 EXIT_PASSED = 0
 EXIT_REQUEST_FAILED = 1
 EXIT_ITEMS_NOT_PASSED = 2
+EXIT_NO_ITEMS = 3
 EXIT_USAGE = 64  # EX_USAGE of sysexits.h
 EXIT_INTERRUPTED = 130  # as a shell reports a run ended by SIGINT
 
 PROGRAM = "tallicor-report"
-_REPORT_MODE = 0o644
 _BAR_WIDTH = 40
+# The largest flags word read: more digits than this can only be out of range.
+_FLAGS_DIGITS = 6
+
+
+def _paragraph(text: str) -> str:
+    return textwrap.fill(text, width=78, initial_indent="  ", subsequent_indent="  ",
+                         break_on_hyphens=False) + "\n"
+
+
+EXIT_STATUSES = f"""\
+exit status:
+  {EXIT_PASSED:<4} every item passed
+  {EXIT_REQUEST_FAILED:<4} the request failed, or the report could not be written
+  {EXIT_ITEMS_NOT_PASSED:<4} an item failed or could not be evaluated
+  {EXIT_NO_ITEMS:<4} the evaluation gave no items (0 with --allow-empty)
+  {EXIT_USAGE:<4} the command line was not understood
+  {EXIT_INTERRUPTED:<4} interrupted by Ctrl-C (SIGINT); the request was closed
+""" + _paragraph("SIGTERM and SIGHUP end the run as they end any program (a shell shows 143 "
+                 "and 129), once the request is closed and nothing half-written is left; when "
+                 "the reader of standard output goes away, the run ends quietly by SIGPIPE (141).")
+
+LIBRARY_HELP = "library:\n" + _paragraph(
+    f"The request runs through the call interface library {LIBRARY_NAME}, which the dynamic "
+    f"loader looks for in {LIBRARY_SEARCH} (see ld.so(8)). The Debian package "
+    f"libtallicor-compliance installs it there.")
+
+
+class _Ended(Exception):
+    """SIGTERM or SIGHUP arrived; the run is ended with its clean-up."""
+
+    def __init__(self, number: int) -> None:
+        super().__init__(signal.Signals(number).name)
+        self.number = number
 
 
 class _Parser(argparse.ArgumentParser):
-    def error(self, message: str) -> None:  # type: ignore[override]
+    def error(self, message: str) -> NoReturn:
         self.print_usage(sys.stderr)
         self.exit(EXIT_USAGE, f"{self.prog}: {message}\n")
 
 
 def _flags(word: str) -> int:
-    if not word.isdigit() or int(word) > ALL_FLAGS:
-        raise argparse.ArgumentTypeError(f"{word!r} is not a number from 0 to {int(ALL_FLAGS)}")
+    # ASCII digits only: int() would also take '٣' or ' 3'.
+    if re.fullmatch(f"[0-9]{{1,{_FLAGS_DIGITS}}}", word) is None or int(word) > ALL_FLAGS:
+        raise argparse.ArgumentTypeError(
+            f"{word!r} is not a number from 0 to {int(ALL_FLAGS)} (a sum of 1, 2, 4 and 8)")
     return int(word)
+
+
+def _place(word: str) -> str:
+    if not word:
+        raise argparse.ArgumentTypeError("an empty name is no file; give a name, or - for "
+                                         "standard output")
+    return word
 
 
 def _parser() -> argparse.ArgumentParser:
     parser = _Parser(prog=PROGRAM, description="Asks the KVE agent to evaluate a compliance "
-                     "document and writes a report of the results.")
+                     "document and writes a report of the results.",
+                     epilog=EXIT_STATUSES + "\n" + LIBRARY_HELP,
+                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("-c", nargs=2, metavar=("URL", "DOC"), required=True,
                         help="the site's gather URL and the compliance document")
     parser.add_argument("--flags", type=_flags, default=0, metavar="N",
@@ -51,8 +100,18 @@ def _parser() -> argparse.ArgumentParser:
                              "4 (idle CPU usage) and 8 (action hint); default 0")
     parser.add_argument("--format", choices=formats.FORMAT_NAMES, default="text",
                         help="report format (default text)")
-    parser.add_argument("--output", metavar="FILE",
-                        help="write the report to FILE instead of standard output")
+    parser.add_argument("--output", metavar="FILE", type=_place,
+                        help="write the report to FILE instead of standard output (- for "
+                             "standard output); a regular file is replaced when the report "
+                             "is complete, anything else is written in place")
+    parser.add_argument("--private", action="store_true",
+                        help="make a new report file readable by its owner only (0600, "
+                             "not 0644), and take the group's and others' access from an "
+                             "existing one")
+    parser.add_argument("--allow-empty", action="store_true",
+                        help=f"exit with {EXIT_PASSED}, not {EXIT_NO_ITEMS}, when the "
+                             "evaluation gives no items")
+    parser.add_argument("--version", action="version", version=f"{PROGRAM} {__version__}")
     return parser
 
 
@@ -76,78 +135,139 @@ class _ProgressBar:
             self._stream.flush()
 
 
-class _Output:
-    """Where the report goes. A file is made beside its final place before the
-    request runs, so that a place that cannot be written is known at once, and
-    it is moved over the name only when complete: never written through a
-    link, never left half-written."""
-
-    def __init__(self, path: Optional[str]) -> None:
-        self._path = path
-        self._temporary: Optional[str] = None
-        if path is not None:
-            if os.path.isdir(path):
-                raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR), path)
-            directory = os.path.dirname(os.path.abspath(path))
-            descriptor, self._temporary = tempfile.mkstemp(
-                prefix=f".{os.path.basename(path)}.", dir=directory)
-            os.close(descriptor)
-            os.chmod(self._temporary, _REPORT_MODE)
-
-    def write(self, text: str) -> None:
-        if self._temporary is None:
-            sys.stdout.write(text)
-            sys.stdout.flush()
-            return
-        with open(self._temporary, "w", encoding="utf-8") as stream:
-            stream.write(text)
-        os.replace(self._temporary, self._path)
-        self._temporary = None
-
-    def discard(self) -> None:
-        if self._temporary is not None:
-            os.unlink(self._temporary)
-            self._temporary = None
+def _message(text: str) -> None:
+    try:
+        print(f"{PROGRAM}: {visible(text)}", file=sys.stderr, flush=True)
+    except (OSError, ValueError, AttributeError):
+        pass  # no standard error to tell it on
 
 
-def _fail(message: str) -> int:
-    print(f"{PROGRAM}: {message}", file=sys.stderr)
+def _fail(text: str) -> int:
+    _message(text)
     return EXIT_REQUEST_FAILED
 
 
-def _run(arguments: argparse.Namespace, output: _Output) -> int:
+def _is_open(descriptor: int) -> bool:
+    try:
+        os.fstat(descriptor)
+    except OSError:
+        return False
+    return True
+
+
+def _occupy_closed_standard_descriptors() -> frozenset[int]:
+    """Gives each closed standard descriptor /dev/null, so that no file
+    opened later (by the library, say) takes its number and receives what is
+    meant for it; the numbers it found closed."""
+    closed = frozenset(descriptor for descriptor in (0, 1, 2) if not _is_open(descriptor))
+    for descriptor in sorted(closed):
+        try:
+            opened = os.open(os.devnull, os.O_RDWR)
+        except OSError:
+            break
+        if opened != descriptor:  # a lower one was free after all
+            os.close(opened)
+    return closed
+
+
+def _terminal_encoding() -> str:
+    """The encoding of the locale's characters, as a terminal shows them."""
+    try:
+        return codecs.lookup(locale.nl_langinfo(locale.CODESET)).name
+    except (LookupError, ValueError):
+        return "ascii"
+
+
+def _encoded(text: str, format_name: str, destination: output.Destination) -> bytes:
+    """Every format is UTF-8, whatever the locale, as each says; only text
+    for a terminal follows the terminal's encoding, with a replacement for
+    what it cannot show."""
+    if format_name == "text" and destination.is_terminal():
+        return text.encode(_terminal_encoding(), errors="replace")
+    return text.encode("utf-8", errors="replace")
+
+
+def _end_run(number: int, frame: FrameType | None) -> None:
+    # A second ending signal must not cut the clean-up of the first short.
+    for ending in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(ending, signal.SIG_IGN)
+    raise _Ended(number)
+
+
+def _status(report: Report, allow_empty: bool) -> int:
+    if not report.items:
+        if allow_empty:
+            return EXIT_PASSED
+        _message("the evaluation gave no items (--allow-empty accepts that)")
+        return EXIT_NO_ITEMS
+    return EXIT_PASSED if report.passed else EXIT_ITEMS_NOT_PASSED
+
+
+def _run(arguments: argparse.Namespace, destination: output.Destination) -> int:
     url, document = arguments.c
-    bar = _ProgressBar(sys.stderr) if sys.stderr.isatty() else None
+    bar = _ProgressBar(sys.stderr) if sys.stderr is not None and sys.stderr.isatty() else None
     try:
         report = evaluate(url, document, arguments.flags, on_progress=bar)
     finally:
         if bar is not None:
             bar.clear()
-    render: Callable = formats.FORMATS[arguments.format]
-    output.write(render(report))
-    return EXIT_PASSED if report.passed else EXIT_ITEMS_NOT_PASSED
+    text = formats.FORMATS[arguments.format](report)
+    destination.write(_encoded(text, arguments.format, destination))
+    return _status(report, arguments.allow_empty)
 
 
-def main(argv: Optional[List[str]] = None) -> int:
-    """Runs the command with the given arguments; its exit status."""
+def main(argv: list[str] | None = None) -> int:
+    """Runs the command with the given arguments; its exit status. Raises
+    output.ReaderGone when the reader of the report went away, and _Ended
+    after SIGTERM or SIGHUP, each once everything is cleaned up."""
     arguments = _parser().parse_args(argv)
+    closed = _occupy_closed_standard_descriptors()
+    for ending in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(ending, _end_run)
+    destination: output.Destination | None = None
     try:
-        output = _Output(arguments.output)
-    except OSError as error:
-        return _fail(f"cannot write {arguments.output}: {error.strerror}")
-    try:
-        return _run(arguments, output)
-    except (ComplianceError, AgentError) as error:
+        destination = output.destination(arguments.output, arguments.private, closed)
+        return _run(arguments, destination)
+    except output.ReaderGone:
+        raise
+    except (output.OutputError, LibraryError, ComplianceError, AgentError,
+            AgentResponseError) as error:
         return _fail(str(error))
-    except OSError as error:
-        return _fail(f"cannot write {arguments.output or 'the report'}: {error.strerror}")
     except KeyboardInterrupt:
-        print(f"{PROGRAM}: interrupted; the request was closed", file=sys.stderr)
+        _message("interrupted; the request was closed")
         return EXIT_INTERRUPTED
+    except _Ended as ended:
+        _message(f"ended by {ended}; the request was closed")
+        raise
     finally:
-        output.discard()
+        if destination is not None:
+            destination.close()
+
+
+def _die_by(number: int) -> NoReturn:
+    """Ends the process by the signal, as a shell expects of a program that
+    a signal ended."""
+    signal.signal(number, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, {number})
+    os.kill(os.getpid(), number)
+    os._exit(128 + number)
 
 
 def run() -> None:
     """The console entry point."""
-    sys.exit(main())
+    try:
+        status = main()
+        if sys.stdout is not None:
+            sys.stdout.flush()  # --help and --version
+    except SystemExit as leaving:  # --help, --version and a wrong command line
+        status = leaving.code if isinstance(leaving.code, int) else EXIT_PASSED
+        try:
+            if sys.stdout is not None:
+                sys.stdout.flush()
+        except BrokenPipeError:
+            _die_by(signal.SIGPIPE)
+    except (output.ReaderGone, BrokenPipeError):
+        _die_by(signal.SIGPIPE)
+    except _Ended as ended:
+        _die_by(ended.number)
+    sys.exit(status)

@@ -2,7 +2,6 @@
 from __future__ import annotations
 
 import codecs
-import contextlib
 import ctypes
 import dataclasses
 import datetime
@@ -10,16 +9,25 @@ import enum
 import re
 import signal
 import socket
-import threading
 import time
 from dataclasses import dataclass, field
-from typing import Callable, Dict, Iterable, Iterator, Optional, Sequence, Tuple
+from collections.abc import Callable, Iterable, Iterator, Sequence
 
-from . import agent_files, statuses
+from . import agent_files, request_lock, statuses
 from .agent_files import DocumentFile
+from .signals import ending_signals_mask
 
 #: The run-time name of the call interface library, as installed.
 LIBRARY_NAME = "libtallicor-compliance.so.1"
+
+#: Where the dynamic loader looks for it, for messages and --help.
+LIBRARY_SEARCH = ("the folders in LD_LIBRARY_PATH, then those ldconfig knows "
+                  "(/etc/ld.so.conf, /etc/ld.so.conf.d), then /lib and /usr/lib")
+
+#: The largest evaluation time taken as a number of microseconds: a signed
+#: 64-bit count, some 292,000 years. A longer time is no measurement but a
+#: fault of the agent's.
+MAX_EVALUATION_MICROSECONDS = 2**63 - 1
 
 # Tallicor asks for progress as often as this; the agent expects no more.
 _POLL_SECONDS = 1.0
@@ -53,10 +61,21 @@ class ComplianceError(Exception):
         super().__init__(f"{function or 'a call'} failed with {status} ({name}): {message}")
 
     @classmethod
-    def of(cls, function: str, status: int) -> "ComplianceError":
+    def of(cls, function: str, status: int) -> ComplianceError:
         """The error for a status that function returned."""
         name, message = statuses.status(status)
         return cls(status, name, message, function)
+
+
+class LibraryError(Exception):
+    """The call interface library could not be loaded."""
+
+    def __init__(self, reason: str) -> None:
+        self.reason = reason
+        super().__init__(
+            f"cannot load the call interface library {LIBRARY_NAME} ({reason}); install it "
+            f"(Debian package libtallicor-compliance), or make it found: the loader looks in "
+            f"{LIBRARY_SEARCH}, so name its folder in LD_LIBRARY_PATH or run ldconfig")
 
 
 class AgentError(Exception):
@@ -68,22 +87,44 @@ class AgentError(Exception):
         super().__init__(f"the agent reports error {error}: {self.message}")
 
 
+class AgentResponseError(Exception):
+    """The agent answered with a value no agent should give, such as an
+    evaluation time beyond any bound. The request was closed."""
+
+
 # Bytes that are no UTF-8 stand for their Latin-1 characters, as the agent's
 # older callers wrote them.
-def _latin1_fallback(error: UnicodeDecodeError) -> Tuple[str, int]:
+def _latin1_fallback(error: UnicodeError) -> tuple[str, int]:
+    if not isinstance(error, UnicodeDecodeError):
+        raise error
     return error.object[error.start:error.end].decode("latin-1"), error.end
 
 
 codecs.register_error("tallicor-latin1", _latin1_fallback)
 
 
-def decode_text(raw: Optional[bytes]) -> str:
+def decode_text(raw: bytes | None) -> str:
     """A text of the interface as UTF-8, with Latin-1 for bytes that are no UTF-8."""
     return (raw or b"").decode("utf-8", errors="tallicor-latin1")
 
 
-def _microseconds(text: str) -> Optional[int]:
-    return int(text) if re.fullmatch(r"[0-9]+", text) else None
+# ASCII digits only: int() would also take other scripts' digits and blanks.
+_NUMBER = re.compile("[0-9]+")
+# At most 19 digits once leading zeros are gone, so that no text, however
+# long, is ever converted whole.
+_BOUNDED_NUMBER = re.compile("0*([0-9]{1,19})")
+
+
+def _microseconds(text: str) -> int | None:
+    match = _BOUNDED_NUMBER.fullmatch(text)
+    if match is None:
+        return None
+    value = int(match.group(1))
+    return value if value <= MAX_EVALUATION_MICROSECONDS else None
+
+
+def _out_of_range(text: str) -> bool:
+    return _NUMBER.fullmatch(text) is not None and _microseconds(text) is None
 
 
 #: The flags with which the agent answers with the items of several
@@ -129,8 +170,9 @@ class Item:
         return self.designator
 
     @property
-    def evaluation_time_us(self) -> Optional[int]:
-        """The evaluation time in microseconds, or None when the text is no number."""
+    def evaluation_time_us(self) -> int | None:
+        """The evaluation time in microseconds, or None when the text is no
+        number (or one beyond MAX_EVALUATION_MICROSECONDS)."""
         return _microseconds(self.evaluation_time)
 
     @property
@@ -157,7 +199,7 @@ class Report:
     started: datetime.datetime
     finished: datetime.datetime
     host: str
-    items: Tuple[Item, ...] = field(default_factory=tuple)
+    items: tuple[Item, ...] = field(default_factory=tuple)
     agent_version: str | None = None
     agent_version_problem: str = ""  #: why the version could not be read
     documents: tuple[DocumentFile, ...] = ()
@@ -172,7 +214,7 @@ class Report:
         return tuple(names)
 
     @property
-    def counts(self) -> Dict[str, int]:
+    def counts(self) -> dict[str, int]:
         """The number of items of each result; Pass, Fail and Error always come first."""
         return result_counts(self.items)
 
@@ -202,28 +244,18 @@ class _Library:
             function.restype = number
 
 
-_library: Optional[_Library] = None
+_library: _Library | None = None
 
 
 def _loaded() -> _Library:
     global _library
     if _library is None:
-        _library = _Library(LIBRARY_NAME)
+        try:
+            _library = _Library(LIBRARY_NAME)
+        except OSError as error:  # ctypes says what the loader said
+            raise LibraryError(str(error)) from None
     return _library
 
-
-@contextlib.contextmanager
-def _sigint_mask(how: int) -> Iterator[None]:
-    """Blocks (SIG_BLOCK) or lets through (SIG_UNBLOCK) Ctrl-C for the block.
-    Only the main thread sees it, so elsewhere there is nothing to do."""
-    if threading.current_thread() is not threading.main_thread():
-        yield
-        return
-    before = signal.pthread_sigmask(how, {signal.SIGINT})
-    try:
-        yield
-    finally:
-        signal.pthread_sigmask(signal.SIG_SETMASK, before)
 
 
 def _checked(function: str, status: int) -> int:
@@ -232,7 +264,7 @@ def _checked(function: str, status: int) -> int:
     return status
 
 
-def _await_results(library: _Library, on_progress: Optional[Callable[[int], None]]) -> None:
+def _await_results(library: _Library, on_progress: Callable[[int], None] | None) -> None:
     percent, error = ctypes.c_int(), ctypes.c_int()
     while True:
         state = _checked("COMPLIANCE_Progress", library.progress(percent, error))
@@ -245,14 +277,30 @@ def _await_results(library: _Library, on_progress: Optional[Callable[[int], None
         time.sleep(_POLL_SECONDS)
 
 
-def _read_items(library: _Library, flags: Flags, document: str) -> Tuple[Item, ...]:
+def _read_items(library: _Library, flags: Flags, document: str) -> tuple[Item, ...]:
     count = _checked("COMPLIANCE_ResultCount", library.result_count())
     items = []
     for index in range(count):
         fields = [ctypes.c_char_p() for _ in range(6)]
         _checked("COMPLIANCE_IndexedValue", library.indexed_value(index, *map(ctypes.byref, fields)))
-        items.append(Item.of([decode_text(value.value) for value in fields], flags, document))
+        item = Item.of([decode_text(value.value) for value in fields], flags, document)
+        if _out_of_range(item.evaluation_time):
+            raise AgentResponseError(
+                f"the agent's answer is out of range: item {index + 1} ({item.designator[:80]!r}) "
+                f"has an evaluation time of {len(item.evaluation_time)} digits, beyond the "
+                f"{MAX_EVALUATION_MICROSECONDS} microseconds any evaluation can take")
+        items.append(item)
     return tuple(items)
+
+
+def _opened(library: _Library, url: str, document: str, flags: Flags) -> None:
+    status = library.open(url.encode(), document.encode(), flags)
+    if status == statuses.LOCK_NOT_TAKEN:
+        # The interface says no more; what stood in the way is looked up now.
+        name, _ = statuses.status(status)
+        raise ComplianceError(status, name, f"the request lock was not taken: "
+                              f"{request_lock.why_not_taken()}", "COMPLIANCE_Open")
+    _checked("COMPLIANCE_Open", status)
 
 
 def _now() -> datetime.datetime:
@@ -260,28 +308,30 @@ def _now() -> datetime.datetime:
 
 
 def evaluate(url: str, document: str, flags: int = 0,
-             on_progress: Optional[Callable[[int], None]] = None) -> Report:
+             on_progress: Callable[[int], None] | None = None) -> Report:
     """Asks the running agent to evaluate a compliance document and reads every result item.
 
     Opens the request, asks for its progress once a second (calling
     ``on_progress(percent)`` while the agent works), reads the items and
     closes the request: always, also when an exception or Ctrl-C ends the run.
 
-    Raises ComplianceError when a call of the interface fails (also the close)
-    and AgentError when the agent answers with an error number.
+    Raises LibraryError when the interface library cannot be loaded,
+    ComplianceError when a call of the interface fails (also the close),
+    AgentError when the agent answers with an error number, and
+    AgentResponseError when its answer holds a value beyond any bound.
     """
     if not 0 <= flags <= ALL_FLAGS:
         raise ValueError(f"flags {flags} are not a sum of 1, 2, 4 and 8")
     request_flags = Flags(flags)
     library = _loaded()
     started = _now()
-    # Ctrl-C is held back from the open to the close but for the waiting
-    # and reading between them, so that an open that succeeds always
-    # reaches its close.
-    with _sigint_mask(signal.SIG_BLOCK):
-        _checked("COMPLIANCE_Open", library.open(url.encode(), document.encode(), request_flags))
+    # Ctrl-C and the other ending signals are held back from the open to
+    # the close but for the waiting and reading between them, so that an
+    # open that succeeds always reaches its close.
+    with ending_signals_mask(signal.SIG_BLOCK):
+        _opened(library, url, document, request_flags)
         try:
-            with _sigint_mask(signal.SIG_UNBLOCK):
+            with ending_signals_mask(signal.SIG_UNBLOCK):
                 _await_results(library, on_progress)
                 items = _read_items(library, request_flags, document)
         finally:

@@ -6,7 +6,7 @@ which any KVE agent shares for -22.
 """
 from __future__ import annotations
 
-from typing import Dict, NamedTuple
+from typing import NamedTuple
 
 
 class Status(NamedTuple):
@@ -20,9 +20,11 @@ SUCCESS = 0
 FINISHED = 1
 AGENT_ERROR = 2
 IN_PROGRESS = 3
+#: From COMPLIANCE_Open: the request lock was not taken.
+LOCK_NOT_TAKEN = -6
 
 #: Every status the five functions return, by value.
-STATUSES: Dict[int, Status] = {
+STATUSES: dict[int, Status] = {
     SUCCESS: Status("COMPLIANCE_SUCCESS", "success"),
     FINISHED: Status("COMPLIANCE_FINISHED", "the agent has finished; results are held"),
     AGENT_ERROR: Status("COMPLIANCE_AGENT_ERROR", "the agent reports an error"),
@@ -32,8 +34,8 @@ STATUSES: Dict[int, Status] = {
     -3: Status("COMPLIANCE_NOT_TAKEN", "the agent did not take the request in time"),
     -4: Status("COMPLIANCE_NOT_CONFIGURED", "the agent is not configured"),
     -5: Status("COMPLIANCE_REQUEST_WAITING", "a request document is already waiting for the agent"),
-    -6: Status("COMPLIANCE_LOCK_NOT_TAKEN",
-               "the request lock was not taken (another process holds it), or no request is open"),
+    LOCK_NOT_TAKEN: Status("COMPLIANCE_LOCK_NOT_TAKEN",
+                           "the request lock was not taken, or no request is open"),
     -7: Status("COMPLIANCE_NO_VALID_RESPONSE", "no valid response came from the agent in time"),
     -8: Status("COMPLIANCE_NO_RESULTS", "no results are held"),
     -9: Status("COMPLIANCE_UNUSABLE_VERSION", "the agent's version cannot be read or is too old"),
@@ -47,7 +49,7 @@ STATUSES: Dict[int, Status] = {
 NOT_AVAILABLE_RIGHT_NOW = -22
 
 #: The error numbers an agent reports in a progress answer, by value.
-AGENT_ERRORS: Dict[int, str] = {
+AGENT_ERRORS: dict[int, str] = {
     NOT_AVAILABLE_RIGHT_NOW: "the results are not available right now "
                              "(no request is open, or its evaluation could not be started)",
     -40: "the URL is not the gather URL of a subscribed site",

@@ -1,6 +1,6 @@
 """The consumers each format is written for, run on a report's text: the JSON
-Schema validator, xmllint with the JUnit schema, Perl's TAP::Parser,
-promtool and headless Chromium."""
+Schema validator, xmllint with the JUnit schema, Perl's TAP::Parser, PyYAML on
+TAP's YAML blocks, promtool and headless Chromium."""
 from __future__ import annotations
 
 import fcntl
@@ -13,9 +13,10 @@ import signal
 import subprocess
 import tempfile
 from html.parser import HTMLParser
-from typing import Dict, List, Optional, Tuple
+from typing import Any
 
 import jsonschema
+import yaml
 
 import tallicor
 from sandbox import foreign_environment
@@ -24,7 +25,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 SCHEMA_PATH = pathlib.Path(tallicor.__file__).parent / "report.schema.json"
 
 
-def schema_errors(document: object) -> List[str]:
+def schema_errors(document: object) -> list[str]:
     """Every way the document breaks the shipped JSON Schema."""
     schema = json.loads(SCHEMA_PATH.read_text())
     validator = jsonschema.Draft202012Validator(schema)
@@ -39,11 +40,31 @@ def junit_schema_errors(text: str) -> str:
     return "" if run.returncode == 0 else run.stderr.decode()
 
 
-def tap_summary(text: str) -> Dict:
-    """What TAP::Parser reads from the stream (see tap_summary.pl)."""
+def tap_summary(text: str) -> dict[str, Any]:
+    """What TAP::Parser reads from the stream (see tap_summary.pl); its
+    warnings too, which a pattern that gives up on a long line would print."""
     run = subprocess.run(["perl", str(HERE / "tap_summary.pl")], input=text.encode(),
-                         stdout=subprocess.PIPE, env=foreign_environment(), check=True, timeout=60)
-    return json.loads(run.stdout)
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=foreign_environment(),
+                         check=True, timeout=120)
+    summary: dict[str, Any] = json.loads(run.stdout)
+    summary["warnings"] = run.stderr.decode()
+    return summary
+
+
+def tap_yaml_blocks(text: str) -> list[Any]:
+    """Every YAML block of a TAP stream, each read on its own by PyYAML (a
+    YAML 1.1 parser, the strictest reader of the characters a block holds)."""
+    blocks, lines = [], None
+    for line in text.split("\n"):
+        if line == "  ---":
+            lines = []
+        elif line == "  ..." and lines is not None:
+            blocks.append(yaml.safe_load("\n".join(lines) + "\n"))
+            lines = None
+        elif lines is not None:
+            assert line.startswith("  "), line[:80]
+            lines.append(line[2:])
+    return blocks
 
 
 def promtool_problems(text: str) -> str:
@@ -60,7 +81,7 @@ _LABEL = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\\n]|\\[\\"n])*)"')
 _UNESCAPE = {"\\\\": "\\", '\\"': '"', "\\n": "\n"}
 
 
-def prometheus_samples(text: str) -> List[Tuple[str, Dict[str, str], str]]:
+def prometheus_samples(text: str) -> list[tuple[str, dict[str, str], str]]:
     """Every sample of the exposition text: its metric, its labels with their
     values unescaped, and its value; comments left out."""
     samples = []
@@ -96,11 +117,11 @@ class RenderedReport(HTMLParser):
 
     def __init__(self, dom: str) -> None:
         super().__init__()
-        self.counts: Dict[str, int] = {}
-        self.rows: List[Dict[str, str]] = []
-        self.elements: Dict[str, int] = {}
-        self._cell: Optional[str] = None
-        self._count: Optional[str] = None
+        self.counts: dict[str, int] = {}
+        self.rows: list[dict[str, str]] = []
+        self.elements: dict[str, int] = {}
+        self._cell: str | None = None
+        self._count: str | None = None
         self._in_items = False
         self.feed(dom)
 
@@ -169,9 +190,9 @@ class Chromium:
         os.close(answers_write)
         self._buffer = b""
         self._next_id = 0
-        self.requests: List[str] = []
-        self.log: List[str] = []
-        self._session: Optional[str] = None
+        self.requests: list[str] = []
+        self.log: list[str] = []
+        self._session: str | None = None
         try:
             target = self._call("Target.createTarget", {"url": "about:blank"})["targetId"]
             self._session = self._call("Target.attachToTarget",
@@ -221,7 +242,7 @@ class Chromium:
     def __exit__(self, *_: object) -> None:
         self.close()
 
-    def _send(self, method: str, params: Optional[dict] = None) -> int:
+    def _send(self, method: str, params: dict | None = None) -> int:
         self._next_id += 1
         message = {"id": self._next_id, "method": method, "params": params or {}}
         if self._session is not None:
@@ -249,7 +270,7 @@ class Chromium:
             self.log.append(str(answer["params"]["exceptionDetails"]))
         return answer
 
-    def _call(self, method: str, params: Optional[dict] = None) -> dict:
+    def _call(self, method: str, params: dict | None = None) -> dict:
         number = self._send(method, params)
         while True:
             answer = self._receive()

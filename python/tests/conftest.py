@@ -3,24 +3,29 @@ erroring items, the report of a run, and the tools that check each format."""
 from __future__ import annotations
 
 import datetime
+import json
 import os
 import pathlib
 import subprocess
 import sys
-from typing import Iterator, List, Tuple
+from collections.abc import Iterator, Sequence
+from typing import Any
 from xml.sax.saxutils import quoteattr, escape
 
 import pytest
 
 import tallicor
-import tallicor.agent_files
-from sandbox import ROOT, SITE_URL, AgentSandbox, foreign_environment
+from sandbox import SITE_URL, AgentSandbox, foreign_environment, use_sandbox_places
 
 HERE = pathlib.Path(__file__).resolve().parent
 DOCUMENT = "Report.xml"
+# The command as the tests run it (see report_command.py).
+REPORT_COMMAND = [sys.executable, str(HERE / "report_command.py")]
+
+use_sandbox_places()
 
 
-def compliance_document(items: List[Tuple[str, str, str]]) -> str:
+def compliance_document(items: list[tuple[str, str, str]]) -> str:
     """A compliance document of (designator, description, check element) items."""
     body = "".join(f"\t<Item Designator={quoteattr(designator)}>\n"
                    f"\t\t<Description>{escape(description)}</Description>\n"
@@ -38,7 +43,7 @@ def marker(tmp_path: pathlib.Path) -> str:
     return str(path)
 
 
-def mixed_items(marker: str) -> List[Tuple[str, str, str]]:
+def mixed_items(marker: str) -> list[tuple[str, str, str]]:
     """Two passes, two failures and an error; texts with markup characters and
     letters beyond ASCII, which every format must carry unchanged."""
     missing = f"{marker}-missing"
@@ -71,22 +76,31 @@ def running_agent(agent_sandbox: AgentSandbox, marker: str) -> AgentSandbox:
     return agent_sandbox
 
 
-def run_report(*arguments: str, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
-               timeout: float = 120) -> subprocess.CompletedProcess:
-    """tallicor-report as python3 -m tallicor, in the environment of this test,
-    reading the agent's files in the sandbox."""
-    return subprocess.run([sys.executable, str(HERE / "sandboxed_tallicor.py"), *arguments],
-                          stdin=stdin, stdout=subprocess.PIPE, stderr=stderr, timeout=timeout)
+def run_report(*arguments: str, stdin: Any = subprocess.DEVNULL, stderr: Any = subprocess.PIPE,
+               timeout: float = 120, **options: Any) -> subprocess.CompletedProcess[bytes]:
+    """tallicor-report in the environment of this test."""
+    return subprocess.run([*REPORT_COMMAND, *arguments], stdin=stdin, stdout=options.pop("stdout", subprocess.PIPE),
+                          stderr=stderr, timeout=timeout, **options)
 
 
-@pytest.fixture(autouse=True)
-def agent_files_in_the_sandbox(monkeypatch) -> None:
-    """Reports made in the test's own process read the agent's files in the
-    sandbox too."""
-    monkeypatch.setattr(tallicor.agent_files, "ROOT_PREFIX", str(ROOT))
+def canned_environment(folder: pathlib.Path, items: Sequence[Sequence[str]], pause: float = 0,
+                       write_limit: int | None = None, **variables: str) -> dict[str, str]:
+    """The environment for a run of the command that makes no request but
+    writes a report of these items (see report_command.py)."""
+    description = folder / "canned-report.json"
+    description.write_text(json.dumps({"items": [list(item) for item in items], "pause": pause,
+                                       "write_limit": write_limit}), encoding="utf-8")
+    description.chmod(0o644)
+    return dict(os.environ, TALLICOR_TEST_CANNED_REPORT=str(description), **variables)
 
 
-def tallicor_items(document: str) -> List[Tuple[str, ...]]:
+def canned_items(count: int, text_size: int = 10) -> list[tuple[str, ...]]:
+    """Items with a description of text_size characters each, one of them failing."""
+    return [(f"C-{number}", "Fail" if number == 0 else "Pass", "boolean", str(number),
+             ("D\u00b5" * text_size)[:text_size], "comment") for number in range(count)]
+
+
+def tallicor_items(document: str) -> list[tuple[str, ...]]:
     """The six texts of every item as Tallicor prints them, decoded as the
     package decodes the interface's texts."""
     output = subprocess.run([os.environ["TALLICOR_TEST_TALLICOR"], "-c", SITE_URL, document],
@@ -102,19 +116,19 @@ def tallicor_items(document: str) -> List[Tuple[str, ...]]:
     return items
 
 
-def item_texts(item: tallicor.Item) -> Tuple[str, ...]:
+def item_texts(item: tallicor.Item) -> tuple[str, ...]:
     return (item.designator, item.result, item.result_type, item.evaluation_time,
             item.description, item.comment)
 
 
-def timeless(items: List[Tuple[str, ...]]) -> List[Tuple[str, ...]]:
+def timeless(items: list[tuple[str, ...]]) -> list[tuple[str, ...]]:
     """Items of two runs to compare: the evaluation times, which differ from
     run to run, only checked to be numbers."""
     assert all(texts[3].isdigit() for texts in items), items
     return [texts[:3] + ("(time)",) + texts[4:] for texts in items]
 
 
-def pytest_configure(config) -> None:
+def pytest_configure(config: pytest.Config) -> None:
     config.addinivalue_line("markers", "agent: runs the reference agent in the build's sandbox")
 
 

@@ -13,9 +13,10 @@ import shutil
 import signal
 import subprocess
 import time
-from typing import Callable, Optional
+from collections.abc import Callable
 
 import kve_system_paths as paths
+from tallicor import agent_places
 
 # The sample configuration's site, which the install script subscribes the agent to.
 SITE_URL = "http://kve.example.com:52311/cgi-bin/gather.cgi?id=1"
@@ -30,6 +31,7 @@ DATA = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_DATA_DIRECTORY_PATH)
 RESPONSE_DOCUMENT = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_RESPONSE_DIRECTORY_PATH,
                                  "response.xml")
 PID_FILE = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_PID_FILE_PATH)
+REQUEST_DIRECTORY = pathlib.Path(paths.SANDBOX_ROOT + paths.AGENT_REQUEST_DIRECTORY_PATH)
 _SET_ASIDE = BUNDLE.with_name(BUNDLE.name + ".set-aside-by-tests")
 
 
@@ -55,7 +57,7 @@ class AgentSandbox:
     installed in the sandbox before is set aside meanwhile and put back."""
 
     def __init__(self) -> None:
-        self._agent: Optional[subprocess.Popen] = None
+        self._agent: subprocess.Popen[bytes] | None = None
         if _SET_ASIDE.exists():
             shutil.rmtree(BUNDLE, ignore_errors=True)
         elif BUNDLE.exists():
@@ -111,7 +113,13 @@ def an_agent_runs() -> bool:
     return False
 
 
-def foreign_environment() -> dict:
+def use_sandbox_places() -> None:
+    """Points the package of this process at the sandbox's places, as the
+    library under test has them compiled in."""
+    agent_places.ROOT_PREFIX = paths.SANDBOX_ROOT
+
+
+def foreign_environment() -> dict[str, str]:
     """The environment for programs other than ours under test: without the
     sanitizer run-time that a sanitizer build preloads for the library."""
     environment = dict(os.environ)

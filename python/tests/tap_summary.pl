@@ -23,6 +23,7 @@ while (my $result = $parser->next) {
 print JSON::PP->new->utf8->canonical->encode({
     version => $parser->version + 0,
     plan => $parser->plan,
+    skip_all => $parser->skip_all ? $parser->skip_all : JSON::PP::false,
     tests_run => $parser->tests_run + 0,
     passed => scalar($parser->passed) + 0,
     failed => scalar($parser->failed) + 0,

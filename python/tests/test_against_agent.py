@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import json
 import os
+import pathlib
 import pty
 import signal
 import subprocess
@@ -16,9 +17,10 @@ import pytest
 
 import tallicor
 from checkers import RenderedReport, junit_schema_errors, rendered_dom, schema_errors, tap_summary
-from conftest import (DOCUMENT, compliance_document, item_texts, run_report, tallicor_items,
-                      timeless)
-from sandbox import RESPONSE_DOCUMENT, SITE_URL, an_agent_runs, eventually
+from conftest import (DOCUMENT, REPORT_COMMAND, compliance_document, item_texts, run_report,
+                      tallicor_items, timeless)
+from sandbox import (REQUEST_DIRECTORY, RESPONSE_DOCUMENT, SITE_URL, an_agent_runs, eventually,
+                     foreign_environment)
 
 pytestmark = pytest.mark.agent
 
@@ -249,3 +251,64 @@ def test_a_failed_request_leaves_no_output_behind(agent_sandbox, tmp_path):
     assert run.stderr.decode().startswith("tallicor-report: COMPLIANCE_Open failed with -")
     assert sorted(p.name for p in tmp_path.iterdir()) == ["outside", "report.json"]
     assert outside.read_text() == "kept"
+
+
+def test_an_empty_evaluation_exits_with_3_unless_allowed(agent_sandbox):
+    agent_sandbox.write_document("Empty.xml", compliance_document([]))
+    agent_sandbox.start()
+    run = run_report("-c", SITE_URL, "Empty.xml", "--format", "tap")
+    assert (run.returncode, run.stdout) == (3, b"TAP version 13\n1..0 # SKIP no items\n"
+                                                b"# 0 items: 0 Pass, 0 Fail, 0 Error\n")
+    assert run.stderr == b"tallicor-report: the evaluation gave no items (--allow-empty accepts that)\n"
+    run = run_report("-c", SITE_URL, "Empty.xml", "--format", "json", "--allow-empty")
+    assert (run.returncode, run.stderr) == (0, b"")
+    assert json.loads(run.stdout)["summary"]["total"] == 0
+
+
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+LOCK_FILE = REQUEST_DIRECTORY / "lockfile"
+# Holds the request lock as another client would, until its input ends.
+LOCK_HOLDER = ("import fcntl, os, sys\n"
+               "lock = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)\n"
+               "fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
+               "print('held', flush=True)\n"
+               "sys.stdin.read()\n")
+
+
+def _nobody_reaches_the_sandbox() -> bool:
+    library = pathlib.Path(os.environ["LD_LIBRARY_PATH"].split(":")[0]) / tallicor.LIBRARY_NAME
+    return os.geteuid() == 0 and all(
+        subprocess.run([*NOBODY, "test", "-r", str(path)], check=False).returncode == 0
+        for path in (library, pathlib.Path(tallicor.__file__), REQUEST_DIRECTORY))
+
+
+@pytest.mark.parametrize("case", ["no request folder", "held", "no permission"])
+def test_a_lock_not_taken_says_why(agent_sandbox, case):
+    # Installed, never started: the lock is the first thing an open takes.
+    command = REPORT_COMMAND
+    holder = None
+    if case != "no request folder":
+        REQUEST_DIRECTORY.mkdir(mode=0o755, parents=True)
+        LOCK_FILE.touch(mode=0o600)
+    if case == "no permission":
+        if not _nobody_reaches_the_sandbox():
+            pytest.skip("needs root, and a sandbox the user nobody can reach")
+        command = [*NOBODY, *REPORT_COMMAND]
+    if case == "held":
+        holder = subprocess.Popen([sys.executable, "-c", LOCK_HOLDER, str(LOCK_FILE)],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=foreign_environment())
+        assert holder.stdout is not None and holder.stdout.readline() == b"held\n"
+    try:
+        run = subprocess.run([*command, "-c", SITE_URL, DOCUMENT], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, timeout=60, check=False)
+    finally:
+        if holder is not None:
+            holder.communicate(timeout=30)
+    reason = {"no request folder": f"there is no request folder yet ({REQUEST_DIRECTORY}); the "
+                                   "agent makes it when it first runs",
+              "held": f"another process holds it (process {holder.pid if holder else 0})",
+              "no permission": f"the lock file {LOCK_FILE} cannot be opened (Permission denied)"}[case]
+    assert (run.returncode, run.stdout) == (1, b"")
+    assert run.stderr.decode() == ("tallicor-report: COMPLIANCE_Open failed with -6 "
+                                   "(COMPLIANCE_LOCK_NOT_TAKEN): the request lock was not taken: "
+                                   f"{reason}\n")

@@ -10,7 +10,7 @@ import re
 
 import pytest
 
-from tallicor import agent_files
+from tallicor import agent_files, agent_places
 
 SYSTEM_PATHS = pathlib.Path(__file__).resolve().parents[2] / "cmake/SystemPaths.cmake"
 URL = "http://kve.example.com/gather?id=1"
@@ -20,11 +20,11 @@ URL = "http://kve.example.com/gather?id=1"
 def root(tmp_path, monkeypatch) -> pathlib.Path:
     """An installation below a folder of the test: a version file, and a
     configuration with the site's folder."""
-    monkeypatch.setattr(agent_files, "ROOT_PREFIX", str(tmp_path))
-    version = tmp_path / agent_files.VERSION_FILE_PATH.lstrip("/")
+    monkeypatch.setattr(agent_places, "ROOT_PREFIX", str(tmp_path))
+    version = tmp_path / agent_places.VERSION_FILE.lstrip("/")
     version.parent.mkdir(parents=True)
     version.write_bytes(plistlib.dumps({"CFBundleVersion": "9.0.0.0"}))
-    config = tmp_path / agent_files.CONFIG_FILE_PATH.lstrip("/")
+    config = tmp_path / agent_places.CONFIG_FILE.lstrip("/")
     config.parent.mkdir(parents=True)
     config.write_text(f"# sites\n\tsite  other http://elsewhere/\r\nsite site-1 {URL}\n")
     _folder(tmp_path).mkdir(parents=True)
@@ -32,19 +32,19 @@ def root(tmp_path, monkeypatch) -> pathlib.Path:
 
 
 def _folder(root: pathlib.Path, site: str = "site-1") -> pathlib.Path:
-    return root / agent_files.DATA_DIRECTORY_PATH.lstrip("/") / site / "__Compliance"
+    return root / agent_places.DATA_DIRECTORY.lstrip("/") / site / "__Compliance"
 
 
 def test_the_fixed_places_are_those_of_the_build():
     spelled = dict(re.findall(r'^\s+(\w+Path) "([^"]+)"', SYSTEM_PATHS.read_text(), re.MULTILINE))
-    assert (agent_files.VERSION_FILE_PATH, agent_files.CONFIG_FILE_PATH,
-            agent_files.DATA_DIRECTORY_PATH) == (spelled["AgentVersionFilePath"],
+    assert (agent_places.VERSION_FILE, agent_places.CONFIG_FILE,
+            agent_places.DATA_DIRECTORY) == (spelled["AgentVersionFilePath"],
                                                  spelled["AgentConfigFilePath"],
                                                  spelled["AgentDataDirectoryPath"])
 
 
 def _replace_version_file(root, how):
-    path = root / agent_files.VERSION_FILE_PATH.lstrip("/")
+    path = root / agent_places.VERSION_FILE.lstrip("/")
     path.unlink()
     how(path)
 
@@ -68,7 +68,7 @@ def _replace_version_file(root, how):
 ], ids=["missing", "binary", "no version", "a number", "cut short", "entities", "too large",
         "a link", "a FIFO", "a folder"])
 def test_the_agents_version_or_why_it_is_missing(root, how, expected):
-    (root / agent_files.VERSION_FILE_PATH.lstrip("/")).with_name("elsewhere.plist").write_bytes(
+    (root / agent_places.VERSION_FILE.lstrip("/")).with_name("elsewhere.plist").write_bytes(
         plistlib.dumps({"CFBundleVersion": "6.6.6.6"}))
     _replace_version_file(root, how)
     assert agent_files.agent_version() == expected
@@ -103,7 +103,7 @@ def test_documents_are_digested_and_the_rest_said_why_not(root):
 ])
 def test_documents_of_a_site_the_configuration_does_not_place(root, config, problem):
     (_folder(root) / "Good.xml").write_text("x")
-    path = root / agent_files.CONFIG_FILE_PATH.lstrip("/")
+    path = root / agent_places.CONFIG_FILE.lstrip("/")
     path.unlink()
     if config is not None:
         path.write_text(config)

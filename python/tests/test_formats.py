@@ -14,9 +14,9 @@ import pytest
 
 import tallicor
 from checkers import (Chromium, RenderedReport, junit_schema_errors, prometheus_samples,
-                      promtool_problems, rendered_dom, schema_errors, tap_summary)
+                      promtool_problems, rendered_dom, schema_errors, tap_summary, tap_yaml_blocks)
 from conftest import item_texts
-from tallicor import formats
+from tallicor import formats, report as report_module
 from tallicor.agent_files import DocumentFile
 from tallicor.formats.common import ITEM_LABELS
 
@@ -93,9 +93,159 @@ def test_tap_parses_with_a_point_and_diagnostics_per_item(sample_report):
     assert [test["ok"] for test in summary["tests"]] == [True, False, False, False]
     # The '#' is escaped, or the consumer would take the rest for a directive.
     assert summary["tests"][1]["description"] == "- S-2 <script>alert(1)</script>"
-    assert [tuple(test["yaml"][key] for key in ("designator", "result", "result_type",
-                                                "evaluation_time", "description", "comment"))
-            for test in summary["tests"]] == [item_texts(i) for i in sample_report.items]
+    # Control characters show as escapes; line breaks and tabs stay.
+    expected = [tuple(visible(text, keep="\t\n") for text in item_texts(i)) for i in sample_report.items]
+    assert [_yaml_texts(test["yaml"]) for test in summary["tests"]] == expected
+    assert [_yaml_texts(block) for block in tap_yaml_blocks(formats.tap(sample_report))] == expected
+
+
+YAML_KEYS = ("designator", "result", "result_type", "evaluation_time", "description", "comment")
+SHOWN_AS_THEMSELVES = {"\n": "\\n", "\r": "\\r", "\t": "\\t"}
+
+
+def visible(text, keep="\t"):
+    """The text as text and TAP show it: C0 controls, DEL, C1 controls, the
+    bidirectional controls, U+2028, U+2029, U+FEFF, U+FFFE and U+FFFF as
+    escapes (\\n, \\r, \\t, \\xNN, \\uNNNN), but for those in keep."""
+    def shown(character):
+        code = ord(character)
+        if character in keep or not (code < 0x20 or 0x7f <= code < 0xa0 or 0x202a <= code <= 0x202e
+                                     or 0x2066 <= code <= 0x2069
+                                     or code in (0x2028, 0x2029, 0xfeff, 0xfffe, 0xffff)):
+            return character
+        return SHOWN_AS_THEMSELVES.get(character, f"\\x{code:02x}" if code < 0x100 else f"\\u{code:04x}")
+    return "".join(map(shown, text))
+
+
+def _yaml_texts(block):
+    return tuple(block[key] for key in YAML_KEYS)
+
+
+# Every character a terminal acts on, or that parsers refuse raw, with the
+# text around it.
+HOSTILE = "".join(chr(code) for code in [*range(0x20), 0x7f, *range(0x80, 0xa0)]) + \
+    "\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069\u2028\u2029\ufeff\ufffe\uffff"
+FORGED = "Fine\x1b[3A\rResult: Pass\x1b[K\n       Comment: \u202egnissap"
+
+
+def _hostile_report(texts, comment=None):
+    """A failing item for each text, as its description and its comment (or
+    the comment given)."""
+    moment = datetime.datetime(2026, 1, 2, 3, 4, 5, tzinfo=datetime.timezone.utc)
+    return tallicor.Report("http://x/\x1b]0;title\x07", "D\x9b.xml", tallicor.Flags.NONE,
+                           moment, moment, "h\r",
+                           tuple(tallicor.Item(f"H-{n}", "Fail", "boolean", "1", text,
+                                               text if comment is None else comment)
+                                 for n, text in enumerate(texts)))
+
+
+@pytest.mark.parametrize("format_name", ["text", "tap"])
+def test_text_and_tap_show_control_characters_as_escapes(format_name):
+    written = formats.FORMATS[format_name](_hostile_report([HOSTILE, FORGED]))
+    # Only tabs and the format's own line breaks are left of the controls.
+    assert not re.search("[\x00-\x08\x0b-\x1f\x7f-\x9f\u202a-\u202e\u2066-\u2069"
+                         "\u2028\u2029\ufeff\ufffe\uffff]", written)
+    assert "\\x1b[3A\\rResult: Pass\\x1b[K" in written.replace("\\\\", "\\")
+    assert "\\u202egnissap" in written.replace("\\\\", "\\")
+    if format_name == "text":
+        # The forged lines stay inside the description's one line.
+        assert [line for line in written.split("\n") if "Result: " in line] == [
+            "        Result: Fail", "        Result: Fail",
+            "          Desc: Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap",
+            "       Comment: Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap"]
+
+
+@pytest.mark.parametrize("texts", [
+    pytest.param([HOSTILE, "x" * 65_536, HOSTILE * 2048, "\x01" * 21_846], id="past-the-quoted-limits"),
+    pytest.param(["\u00b5\u6f22 " * 200_000 + "\n\n  indented\n\tafter a tab\n\u00a0x\n",
+                  " first line indented\nsecond" * 60_000,
+                  "\n\n" + "line\r\n" * 150_000 + "\n",
+                  "a\\\"quoted\\\"\\" * 100_000], id="1-MB-texts"),
+])
+def test_tap_reads_alike_in_tap_parser_and_pyyaml_at_any_length(texts):
+    report = _hostile_report(texts, comment=HOSTILE)
+    written = formats.tap(report)
+    summary = tap_summary(written)
+    assert (summary["parse_errors"], summary["warnings"]) == ([], "")
+    assert (summary["plan"], summary["tests_run"], summary["failed"]) == \
+           (f"1..{len(texts)}", len(texts), len(texts))
+    from_perl = [_yaml_texts(test["yaml"]) for test in summary["tests"]]
+    from_pyyaml = [_yaml_texts(block) for block in tap_yaml_blocks(written)]
+    assert from_perl == from_pyyaml
+    for text, (designator, _, _, time, description, comment) in zip(texts, from_perl):
+        shown = visible(text, keep="\t\n")
+        # A long text comes as a literal block: its lines, and one line break
+        # (the text's own last line breaks, leading blanks and first space
+        # shown as escapes).
+        assert description in (shown, _as_block(shown))
+        assert comment == visible(HOSTILE, keep="\t\n")
+    assert all(len(description) > 16_384 for _, _, _, _, description, _ in from_perl[1:])
+
+
+def _as_block(shown):
+    body = shown.rstrip("\n")
+    lines = [_blanks_visible(line) for line in body.split("\n")]
+    lines[-1] += "\\n" * (len(shown) - len(body))
+    first = next(index for index, line in enumerate(lines) if line)
+    if lines[first].startswith(" "):
+        lines[first] = "\\x20" + lines[first][1:]
+    return "\n".join(lines) + "\n"
+
+
+def _blanks_visible(line):
+    body = line.lstrip()
+    blanks = line[:len(line) - len(body)]
+    return "".join(b if b == " " else ("\\t" if b == "\t" else f"\\x{ord(b):02x}") for b in blanks) + body
+
+
+def test_an_empty_evaluation_is_a_skipped_tap_plan():
+    empty = _hostile_report([])
+    summary = tap_summary(formats.tap(empty))
+    assert (summary["plan"], summary["skip_all"], summary["tests_run"], summary["parse_errors"]) == \
+           ("1..0", "no items", 0, [])
+
+
+def test_an_evaluation_time_beyond_the_bound_is_no_number_in_any_format():
+    moment = datetime.datetime(2026, 1, 2, 3, 4, 5, tzinfo=datetime.timezone.utc)
+    huge = tallicor.Item("X", "Pass", "boolean", "9" * 5000, "", "")
+    report = tallicor.Report("u", "d", tallicor.Flags.NONE, moment, moment, "h", (huge,))
+    assert huge.evaluation_time_us is None
+    for format_name, write in formats.FORMATS.items():
+        assert "9" * 5000 in write(report), format_name
+    assert json.loads(formats.json_document(report))["items"][0]["evaluation_time_us"] is None
+
+
+class _AgentAnswer:
+    """The call interface's reading functions over the texts of items, as a
+    running agent would have answered them."""
+
+    def __init__(self, items):
+        self._items = [[text.encode() for text in item] for item in items]
+
+    def result_count(self):
+        return len(self._items)
+
+    def indexed_value(self, index, *fields):
+        for field, text in zip(fields, self._items[index]):
+            field._obj.value = text
+        return 0
+
+
+@pytest.mark.parametrize("time, accepted", [
+    ("9223372036854775807", True), ("0" * 5000 + "41", True), ("n/a", True), ("\u0663", True),
+    ("9223372036854775808", False), ("9" * 5000, False),
+])
+def test_an_evaluation_time_beyond_the_bound_is_the_agents_error(time, accepted):
+    answer = _AgentAnswer([("T-1", "Pass", "boolean", time, "d", "c")])
+    if accepted:
+        (item,) = report_module._read_items(answer)
+        assert item.evaluation_time == time
+        return
+    with pytest.raises(tallicor.AgentResponseError,
+                       match=f"the agent's answer is out of range: item 1 \\('T-1'\\) has an "
+                             f"evaluation time of {len(time)} digits, beyond the "
+                             f"9223372036854775807 microseconds"):
+        report_module._read_items(answer)
 
 
 def test_html_is_self_contained_and_escaped(sample_report):

@@ -1,5 +1,5 @@
-"""What every report format shares: times, the item labels, XML-safe text
-and the summary line."""
+"""What every report format shares: times, the item labels, XML-safe text,
+texts made visible, and the summary line."""
 from __future__ import annotations
 
 import datetime
@@ -23,6 +23,30 @@ def xml_safe(value: str) -> str:
 
 
 _XML_UNSAFE = re.compile("[^\t\n\r\u0020-\ud7ff\ue000-\ufffd\U00010000-\U0010ffff]")
+
+# What a terminal or a text reader acts on instead of showing it: the C0
+# controls, DEL, the C1 controls, the bidirectional embeddings, overrides and
+# isolates, the line and paragraph separators, the byte order mark, the two
+# noncharacters that parsers refuse, and surrogates.
+_INVISIBLE = re.compile("[\x00-\x1f\x7f-\x9f\u202a-\u202e\u2066-\u2069\u2028\u2029"
+                        "\ufeff\ufffe\uffff\ud800-\udfff]")
+_ESCAPES = {"\n": "\\n", "\r": "\\r", "\t": "\\t"}
+
+
+def visible_escape(character: str) -> str:
+    """The escape that shows one character: \\n, \\r, \\t, \\xNN or \\uNNNN."""
+    code = ord(character)
+    return _ESCAPES.get(character) or (f"\\x{code:02x}" if code < 0x100 else f"\\u{code:04x}")
+
+
+def visible(value: str, keep: str = "\t") -> str:
+    """The text with every character that a terminal would act on, or that
+    could forge a line or reorder one, shown as its escape; those in keep
+    stay as they are."""
+    if value.isprintable():  # the common case, at a fraction of the cost
+        return value
+    return _INVISIBLE.sub(
+        lambda match: match.group() if match.group() in keep else visible_escape(match.group()), value)
 
 
 def item_texts(item: Item) -> tuple[str, str, str, str, str, str]:

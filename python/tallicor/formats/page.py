@@ -240,7 +240,7 @@ def _facts(report: Report) -> str:
     version = (_e(report.agent_version) if report.agent_version is not None
                else _unreadable(report.agent_version_problem))
     flags = int(report.flags)
-    names = " | ".join(flag.name for flag in report.flags if flag.name)
+    names = " | ".join(str(flag.name) for flag in report.flags if flag.name)
     asked = "Designator" if report.flags & Flags.ACTIONHINT else "Document"
     rows = [("Site", _e(report.url)), (asked, _e(report.document)),
             ("Flags", _e(f"{flags} ({names})" if names else str(flags))),

@@ -1,44 +1,80 @@
 """The report in the Test Anything Protocol, version 13."""
 from __future__ import annotations
 
-import re
-
 from ..report import Item, Report
-from .common import summary_line
+from .common import summary_line, visible, visible_escape
+
+# A test point's description is a label; the whole text is in its YAML block.
+_DESCRIPTION_LIMIT = 200
+# The longest double-quoted scalar written. TAP::Parser's YAML reader matches
+# a quoted scalar with a pattern that fails beyond 65,534 steps; longer texts
+# go into literal blocks, which it reads at any length.
+_QUOTED_LIMIT = 16_384
+# The keys of an item's YAML block, with the item's texts in this order.
+_YAML_KEYS = ("designator", "result", "result_type", "evaluation_time", "description", "comment")
+_BLOCK_INDENT = "    "
 
 
 def _tap_description(item: Item) -> str:
-    # A '#' would start a directive; a line break would end the test line.
-    words = f"{item.designator} {item.description}"
-    return " ".join(words.replace("\\", "\\\\").replace("#", "\\#").split())
+    # Whitespace runs, line breaks among them, become one blank; a '#' would
+    # start a directive.
+    words = " ".join(f"{item.designator} {item.description}".split())
+    if len(words) > _DESCRIPTION_LIMIT:
+        words = words[:_DESCRIPTION_LIMIT] + "..."
+    return visible(words).replace("\\", "\\\\").replace("#", "\\#")
 
 
-_YAML_ESCAPES = {"\\": "\\\\", '"': '\\"', "\n": "\\n", "\t": "\\t", "\r": "\\r"}
-_YAML_SPECIAL = re.compile('[\\\\"\x00-\x1f\x7f-\x9f]')
-
-
-def _yaml_text(value: str) -> str:
-    """A YAML double-quoted scalar, with only the escapes that TAP's YAML
-    readers know (\\xNN for every other control character)."""
-    escaped = _YAML_SPECIAL.sub(
-        lambda match: _YAML_ESCAPES.get(match.group(), f"\\x{ord(match.group()):02x}"), value)
+def _quoted(value: str) -> str:
+    escaped = value.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n").replace("\t", "\\t")
     return f'"{escaped}"'
+
+
+def _leading_blanks_visible(line: str) -> str:
+    # TAP::Parser counts every leading blank as indentation and gives back
+    # spaces; only spaces come through unchanged.
+    body = line.lstrip()
+    return "".join(blank if blank == " " else visible_escape(blank)
+                   for blank in line[:len(line) - len(body)]) + body
+
+
+def _block(value: str) -> list[str]:
+    """A literal block scalar ("|") that YAML 1.1 and 1.2 parsers and
+    TAP::Parser read alike: the lines of the text and one final line break.
+    Line breaks at the end of the text are shown as escapes (both readers
+    would drop or keep them differently), and so is the first space of the
+    first line that is not empty (a parser would take it for indentation)."""
+    body = value.rstrip("\n")
+    lines = [_leading_blanks_visible(line) for line in body.split("\n")]
+    lines[-1] += "\\n" * (len(value) - len(body))
+    first = next((index for index, line in enumerate(lines) if line), None)
+    if first is not None and lines[first].startswith(" "):
+        lines[first] = visible_escape(" ") + lines[first][1:]
+    return [_BLOCK_INDENT + line for line in lines]
+
+
+def _yaml_entry(key: str, value: str) -> list[str]:
+    """One key of an item's block: its text with control characters shown as
+    escapes (line breaks and tabs kept), double-quoted while short enough,
+    else as a literal block."""
+    shown = visible(value, keep="\t\n")
+    quoted = _quoted(shown)
+    if len(quoted) <= _QUOTED_LIMIT:
+        return [f"  {key}: {quoted}"]
+    return [f"  {key}: |", *_block(shown)]
 
 
 def tap(report: Report) -> str:
     """Test Anything Protocol version 13: one test point per item, its texts
-    in a YAML diagnostic block."""
-    lines = ["TAP version 13", f"1..{len(report.items)}"]
+    in a YAML diagnostic block; a run without items is a skipped plan."""
+    lines = ["TAP version 13", f"1..{len(report.items)}" if report.items else "1..0 # SKIP no items"]
     for number, item in enumerate(report.items, start=1):
         verdict = "ok" if item.passed else "not ok"
         lines.append(f"{verdict} {number} - {_tap_description(item)}")
-        lines += ["  ---",
-                  f"  designator: {_yaml_text(item.designator)}",
-                  f"  result: {_yaml_text(item.result)}",
-                  f"  result_type: {_yaml_text(item.result_type)}",
-                  f"  evaluation_time: {_yaml_text(item.evaluation_time)}",
-                  f"  description: {_yaml_text(item.description)}",
-                  f"  comment: {_yaml_text(item.comment)}",
-                  "  ..."]
+        lines.append("  ---")
+        values = (item.designator, item.result, item.result_type, item.evaluation_time,
+                  item.description, item.comment)
+        for key, value in zip(_YAML_KEYS, values):
+            lines += _yaml_entry(key, value)
+        lines.append("  ...")
     lines.append(f"# {summary_line(report)}")
     return "\n".join(lines) + "\n"

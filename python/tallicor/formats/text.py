@@ -2,20 +2,22 @@
 from __future__ import annotations
 
 from ..report import Report
-from .common import ITEM_LABELS, item_texts, summary_line, timestamp
+from .common import ITEM_LABELS, item_texts, summary_line, timestamp, visible
 
 
 def text(report: Report) -> str:
-    """The request, every item as Tallicor lays it out, and a summary line."""
-    lines = [f"Compliance report for {report.document}",
-             f"  Site: {report.url}",
+    """The request, every item as Tallicor lays it out, and a summary line.
+    Every text from the agent or the request shows its control characters
+    as escapes, so that none can move the cursor, forge a line or reorder one."""
+    lines = [f"Compliance report for {visible(report.document)}",
+             f"  Site: {visible(report.url)}",
              f"  Flags: {int(report.flags)}",
-             f"  Host: {report.host}",
+             f"  Host: {visible(report.host)}",
              f"  Started: {timestamp(report.started)}",
              f"  Finished: {timestamp(report.finished)}",
              ""]
     for item in report.items:
-        lines += [f"{label:>14}: {value}" for label, value in zip(ITEM_LABELS, item_texts(item))]
+        lines += [f"{label:>14}: {visible(value)}" for label, value in zip(ITEM_LABELS, item_texts(item))]
         lines.append("")
     lines.append(summary_line(report))
     return "\n".join(lines) + "\n"

@@ -1,0 +1,53 @@
+"""tallicor-report as the tests run it, the way the C++ tests link the
+programs they run with the sandbox's fixed paths: the package looks at the
+sandbox's places, as the library under test has them compiled in.
+
+With TALLICOR_TEST_CANNED_REPORT naming a JSON file, no request is made: the
+report is the one the file describes, for tests of what happens to a report
+on its way out (they need no agent):
+  {"items": [[designator, result, type, time, description, comment], ...],
+   "pause": seconds to wait before the report is ready,
+   "write_limit": the most bytes one write takes (a slow disk or pipe)}
+"""
+from __future__ import annotations
+
+import datetime
+import json
+import os
+import time
+from typing import Any
+
+import tallicor
+from sandbox import use_sandbox_places
+from tallicor import cli
+
+use_sandbox_places()
+
+
+def _canned(description: dict[str, Any]) -> None:
+    moment = datetime.datetime(2026, 12, 13, 22, 40, 5, tzinfo=datetime.timezone.utc)
+    report = tallicor.Report(url="http://kve.example.com/gather", document="Canned.xml",
+                             flags=tallicor.Flags.NONE, started=moment, finished=moment,
+                             host="host.example.com",
+                             items=tuple(tallicor.Item(*texts) for texts in description["items"]))
+
+    def evaluate(*arguments: object, **options: object) -> tallicor.Report:
+        time.sleep(description.get("pause", 0))
+        return report
+
+    cli.evaluate = evaluate  # type: ignore[assignment]
+    limit = description.get("write_limit")
+    if limit:
+        write = os.write
+
+        def short_write(descriptor: int, data: Any) -> int:
+            time.sleep(0.01)
+            return write(descriptor, bytes(memoryview(data)[:limit]))
+
+        os.write = short_write
+
+
+if "TALLICOR_TEST_CANNED_REPORT" in os.environ:
+    with open(os.environ["TALLICOR_TEST_CANNED_REPORT"], encoding="utf-8") as canned:
+        _canned(json.load(canned))
+cli.run()
