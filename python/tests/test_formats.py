@@ -97,6 +97,8 @@ def test_tap_parses_with_a_point_and_diagnostics_per_item(sample_report):
     expected = [tuple(visible(text, keep="\t\n") for text in item_texts(i)) for i in sample_report.items]
     assert [_yaml_texts(test["yaml"]) for test in summary["tests"]] == expected
     assert [_yaml_texts(block) for block in tap_yaml_blocks(formats.tap(sample_report))] == expected
+    assert [test["yaml"]["document"] for test in summary["tests"]] == \
+        [item.document for item in sample_report.items]
 
 
 YAML_KEYS = ("designator", "result", "result_type", "evaluation_time", "description", "comment")
@@ -211,7 +213,9 @@ def test_an_evaluation_time_beyond_the_bound_is_no_number_in_any_format():
     report = tallicor.Report("u", "d", tallicor.Flags.NONE, moment, moment, "h", (huge,))
     assert huge.evaluation_time_us is None
     for format_name, write in formats.FORMATS.items():
-        assert "9" * 5000 in write(report), format_name
+        written = write(report)
+        # The metrics carry no item's time text, only the run's.
+        assert format_name == "prometheus" or "9" * 5000 in written, format_name
     assert json.loads(formats.json_document(report))["items"][0]["evaluation_time_us"] is None
 
 
@@ -238,14 +242,14 @@ class _AgentAnswer:
 def test_an_evaluation_time_beyond_the_bound_is_the_agents_error(time, accepted):
     answer = _AgentAnswer([("T-1", "Pass", "boolean", time, "d", "c")])
     if accepted:
-        (item,) = report_module._read_items(answer)
+        (item,) = report_module._read_items(answer, tallicor.Flags.NONE, "D.xml")
         assert item.evaluation_time == time
         return
     with pytest.raises(tallicor.AgentResponseError,
                        match=f"the agent's answer is out of range: item 1 \\('T-1'\\) has an "
                              f"evaluation time of {len(time)} digits, beyond the "
                              f"9223372036854775807 microseconds"):
-        report_module._read_items(answer)
+        report_module._read_items(answer, tallicor.Flags.NONE, "D.xml")
 
 
 def test_html_is_self_contained_and_escaped(sample_report):
@@ -356,7 +360,7 @@ EVERY_CONTROL = "".join(map(chr, [*range(0x20), *range(0x7F, 0xA0), 0x2028, 0x20
 MEGABYTE = 1 << 20
 
 
-def _hostile_report():
+def _megabyte_report():
     """Texts of a megabyte each and texts of every control character, in
     every field of the items and in the request."""
     big = ("<&\"'>\u00b5 " * (MEGABYTE // 10))[:MEGABYTE]
@@ -381,7 +385,7 @@ def _texts(item):
 
 
 def test_json_carries_a_megabyte_and_every_control_character():
-    report = _hostile_report()
+    report = _megabyte_report()
     document = json.loads(formats.json_document(report))
     assert schema_errors(document) == []
     assert [tuple(item[key] for key in ("designator", "result", "result_type", "evaluation_time",
@@ -392,7 +396,7 @@ def test_json_carries_a_megabyte_and_every_control_character():
 
 
 def test_junit_carries_a_megabyte_and_every_control_character():
-    report = _hostile_report()
+    report = _megabyte_report()
     text = formats.junit(report)
     assert junit_schema_errors(text) == ""
     cases = list(ElementTree.fromstring(text).iter("testcase"))
@@ -407,7 +411,7 @@ def test_junit_carries_a_megabyte_and_every_control_character():
 
 
 def test_html_carries_a_megabyte_and_every_control_character():
-    report = _hostile_report()
+    report = _megabyte_report()
     with Chromium(formats.html(report)) as page:
         rows = page.evaluate("""Array.from(document.querySelectorAll("table.items tbody tr"))
             .filter(row => row.getClientRects().length > 0)
@@ -421,7 +425,7 @@ def test_html_carries_a_megabyte_and_every_control_character():
 
 
 def test_prometheus_carries_a_megabyte_and_every_control_character():
-    report = _hostile_report()
+    report = _megabyte_report()
     text = formats.prometheus(report)
     assert promtool_problems(text) == ""
     items = [(labels["document"], labels["designator"], labels["result"])

@@ -75,6 +75,9 @@ def tap(report: Report) -> str:
                   item.description, item.comment)
         for key, value in zip(_YAML_KEYS, values):
             lines += _yaml_entry(key, value)
+        # The document the item came from, where the agent or the request says.
+        if item.document is not None:
+            lines += _yaml_entry("document", item.document)
         lines.append("  ...")
     lines.append(f"# {summary_line(report)}")
     return "\n".join(lines) + "\n"
