@@ -6,9 +6,10 @@
 #include <cstdlib>
 
 #include "Files/FileDataSink.h"
+#include "Files/FileErrors.h"
 #include "Files/FileOperations.h"
 #include "Files/FilePaths.h"
-#include "Files/FileReadingLoop.h"
+#include "Files/ReadFile.h"
 #include "Streams/LineFlattener.h"
 
 namespace {
@@ -59,6 +60,24 @@ bool TryMove(const FileLocation& source, const FileLocation& target) {
     return false;
   }
 }
+
+// Hands each chunk read to the parser, counting the bytes.
+class ParserFeed : public DataReceiver {
+ public:
+  explicit ParserFeed(SimpleXMLParserPL& parser) : parser_(parser) {}
+  void Start() override {}
+  void Receive(ConstData chunk) override {
+    parser_.Parse(chunk.Chars(), chunk.Length());
+    count_ += chunk.Length();
+  }
+  void ReceiveEnd() override {}
+  using DataReceiver::Receive;
+  uint64_t Count() const { return count_; }
+
+ private:
+  SimpleXMLParserPL& parser_;
+  uint64_t count_ = 0;
+};
 
 }  // namespace
 
@@ -139,10 +158,16 @@ void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser,
   const uint64_t length = path.Length();
   if (length > kLargestExchangeDocument) throw ExchangeDocumentTooLarge();
   beforeParsing(length);
+  ParserFeed feed(parser);
   unsigned char buffer[kReadBufferSize];
-  for (FileReadingLoop loop(Data(buffer, kReadBufferSize), path, 0); !loop.Finished(); ++loop) {
-    parser.Parse(loop.Chunk().Chars(), loop.Chunk().Length());
+  try {
+    // No further than the length checked: a document moved into place
+    // whole never grows, and one that does is no document to act on.
+    ReadFileWithin(path, location, length, Data(buffer, kReadBufferSize), feed);
+  } catch (const FileTooLargeError&) {
+    throw ExchangeDocumentTooLarge();
   }
+  if (feed.Count() != length) throw FileReadingLoopEndOfFileError();
 }
 
 const XMLElementPL* CompleteRoot(const XMLTreeParserPL& parser) {

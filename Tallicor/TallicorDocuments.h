@@ -72,15 +72,19 @@ void WriteTextElement(XMLWriterPL& writer, const char* name, ConstData text);
 void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& text);
 
 // Feeds the file to parser piece by piece; the file layer's errors pass on.
-// A file longer than kLargestExchangeDocument is refused before anything of
-// it is read (ExchangeDocumentTooLarge).
+// The file is read to the length it has when opened and never further: one
+// longer than kLargestExchangeDocument then is refused before anything of it
+// is read, and one that has grown past that length by the time it has been
+// read is refused with nothing beyond it parsed (both
+// ExchangeDocumentTooLarge). One cut short meanwhile gives
+// FileReadingLoopEndOfFileError.
 class ExchangeDocumentTooLarge : public ExceptionPL {
  public:
   ExchangeDocumentTooLarge() : ExceptionPL("exchange document too large") {}
 };
 void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser);
-// As above, telling beforeParsing the file's length (as the open file has it,
-// so a hint, no promise) before the first byte goes to the parser.
+// As above, telling beforeParsing the file's length when opened, the most
+// that will be parsed, before the first byte goes to the parser.
 void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser,
                        const std::function<void(uint64_t length)>& beforeParsing);
 

@@ -1,5 +1,7 @@
 #include "TallicorRecords.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 const char* const xDatTallicorTypeOpen = "Open";
@@ -60,11 +62,36 @@ void TallicorResponse::Add(const char* designator, const char* result, const cha
                            const char* comment) {
   const char* const texts[kFieldCount] = {designator,     result,      resultType,
                                           evaluationTime, description, comment};
-  TextStarts starts;
+  std::array<std::string_view, kFieldCount> views;
+  size_t needed = 0;
   for (int i = 0; i < kFieldCount; ++i) {
-    starts[i] = Store(texts[i] != nullptr ? std::string_view(texts[i]) : std::string_view());
+    views[i] = texts[i] != nullptr ? std::string_view(texts[i]) : std::string_view();
+    if (!views[i].empty()) needed += views[i].size() + 1;
   }
+  MakeRoom(needed, views);
+  TextStarts starts;
+  for (int i = 0; i < kFieldCount; ++i) starts[i] = Store(views[i]);
   PushItem(starts);
+}
+
+void TallicorResponse::MakeRoom(size_t bytes, std::array<std::string_view, kFieldCount>& views) {
+  if (texts_.capacity() - texts_.size() >= bytes) return;
+  const char* const begin = texts_.data();
+  const char* const end = begin + texts_.size();
+  const std::less<const char*> before;
+  std::array<size_t, kFieldCount> offsets;
+  for (int i = 0; i < kFieldCount; ++i) {
+    const char* const at = views[i].data();
+    const bool inStore = !views[i].empty() && !before(at, begin) && before(at, end);
+    offsets[i] = inStore ? static_cast<size_t>(at - begin) : std::string::npos;
+  }
+  // Doubling, so that items added one by one copy the store only a few times.
+  texts_.reserve(std::max(texts_.size() + bytes, 2 * texts_.capacity()));
+  for (int i = 0; i < kFieldCount; ++i) {
+    if (offsets[i] != std::string::npos) {
+      views[i] = std::string_view(texts_.data() + offsets[i], views[i].size());
+    }
+  }
 }
 
 unsigned int TallicorResponse::GetComplianceCount() const {

@@ -86,6 +86,9 @@ class TallicorResponse {
 
   // Type Progress and the fresh values; the items are destroyed.
   void Reset();
+  // Copies the six texts (a null pointer gives an empty one) into the store.
+  // They may be texts of this very response, such as an item's views: they
+  // are found again in the store when it moves to grow.
   void Add(const TallicorResponseItem& item);
   void Add(const char* designator, const char* result, const char* resultType,
            const char* evaluationTime, const char* description, const char* comment);
@@ -121,6 +124,9 @@ class TallicorResponse {
   int32_t progressState = COMPLIANCE_PROGRESS_ERROR;
 
  private:
+  // Room in the store for bytes more; views that lie in the store are moved
+  // along with it.
+  void MakeRoom(size_t bytes, std::array<std::string_view, kFieldCount>& views);
   // Appends text (up to its first 0 byte) and its 0 byte; where it starts.
   uint32_t Store(std::string_view text);
   // The end of the store as a start; throws std::length_error where a start

@@ -96,6 +96,25 @@ TEST(TallicorRecordsTest, CopiesAndAssignedResponsesHaveTheirOwnTexts) {
   EXPECT_NE(copy[0].designator.data(), original[0].designator.data());
 }
 
+// Items copied from the response's own items, as a caller that repeats or
+// reorders what it was given would: the store moves as it grows, and every
+// text must still be read from where it lies now.
+TEST(TallicorRecordsTest, ItemsAddedFromTheResponsesOwnTextsSurviveItsGrowth) {
+  TallicorResponse response(Progress);
+  response.Add("designator", "result", "", "evaluation time", "description", "comment");
+  constexpr unsigned int kCopies = 200;
+  for (unsigned int i = 1; i <= kCopies; ++i) {
+    const TallicorResponseItemView last = response[i - 1];
+    response.Add(last.designator.data(), last.result.data(), last.resultType.data(),
+                 last.evaluationTime.data(), last.description.data(), last.comment.data());
+  }
+  ASSERT_EQ(response.GetComplianceCount(), kCopies + 1);
+  for (const unsigned int i : {1u, kCopies / 2, kCopies}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Joined(response[i]), "designator|result||evaluation time|description|comment");
+  }
+}
+
 // The builder as a reader drives it: texts in pieces, fields in any order,
 // some begun twice, some never.
 TEST(TallicorRecordsTest, BuiltItemsTakeTheirTextsInPiecesAndTheLastOfARepeatedField) {

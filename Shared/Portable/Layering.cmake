@@ -22,15 +22,12 @@ function(kve_layering_probe name area expectation)
   list(TRANSFORM ARGN REPLACE "(.+)" "#include \"\\1\"" OUTPUT_VARIABLE includes)
   list(JOIN includes "\n" content)
   file(CONFIGURE OUTPUT "${source}" CONTENT "${content}\n")
-  add_library(LayeringProbe${name} OBJECT EXCLUDE_FROM_ALL "${source}")
-  target_link_libraries(LayeringProbe${name} PRIVATE KVEPortable${area})
   list(JOIN ARGN " " headers)
-  add_test(NAME Layering.${name}
-           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=LayeringProbe${name}
-                   -DEXPECT=${expectation} "-DHEADERS=${headers}"
-                   -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake")
-  # Two builds at once in one build tree would trip over each other.
-  set_tests_properties(Layering.${name} PROPERTIES RESOURCE_LOCK kve_build_tree)
+  # Refused for want of the header, not for anything else.
+  string(REPLACE "." "\\." header_pattern "${headers}")
+  kve_compile_probe(Layering.${name} SOURCES "${source}" LIBRARIES KVEPortable${area}
+                    EXPECT ${expectation} WHAT "${area} including ${headers}"
+                    REASON "${header_pattern}[:']* (No such file or directory|file not found)")
 endfunction()
 
 foreach(probe IN LISTS kve_layering_probes)

@@ -1,13 +1,7 @@
 #include "Files/ReadFile.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "Files/FileErrors.h"
 #include "Files/FileReadingLoop.h"
-#include "Files/Mac/FileResults.h"
-#include "Platform/Interrupts.h"
 #include "Streams/LineMaker.h"
 #include "Streams/MessageMaker.h"
 
@@ -84,20 +78,37 @@ void ReadFile(const FileLocation& location, MessageReceiver& receiver, uint64_t 
   ReadFile(location, static_cast<LineReceiver&>(message), begin);
 }
 
+void ReadFileWithin(const FileReadingPath& path, const FileLocation& location, uint64_t limit,
+                    Data buffer, DataReceiver& receiver) {
+  if (buffer.IsEmpty()) throw DataOverflow();
+  if (path.Length() > limit) throw FileTooLargeError(location, 0);
+  FileReader reader(path, 0);
+  receiver.Start();
+  for (;;) {
+    const uint64_t room = limit - reader.Position();
+    // Where the limit ends the read, one byte more than it allows is asked
+    // for: that byte shows a file grown past the limit, and nothing beyond
+    // it is ever read.
+    const uint32_t wanted =
+        room < buffer.Length() ? static_cast<uint32_t>(room) + 1 : buffer.Length();
+    Buffer into(Data(buffer.Start(), wanted));
+    reader >> into;
+    const auto got = static_cast<uint32_t>(into.Cursor() - buffer.Start());
+    if (got > room) throw FileTooLargeError(location, 0);
+    if (got != 0) receiver.Receive(ConstData(buffer.Start(), got));
+    // A read short of what was asked for met the end of the file.
+    if (got < wanted) break;
+  }
+  receiver.ReceiveEnd();
+}
+
 std::string ReadWholeFile(const FileLocation& location, size_t maximumSize) {
   const FileReadingPath path(location);
   std::string bytes;
-  char chunk[kChunkSize];
-  for (;;) {
-    const ssize_t count =
-        RetryOnInterrupt([&] { return ::read(path.Handle(), chunk, sizeof chunk); });
-    if (count < 0) FileReader::ThrowError(MacintoshPlatform::FileResultFromErrno(errno));
-    if (count == 0) return bytes;
-    if (bytes.size() + static_cast<size_t>(count) > maximumSize) {
-      throw FileTooLargeError(location, 0);
-    }
-    bytes.append(chunk, static_cast<size_t>(count));
-  }
+  StringReceiver receiver;
+  unsigned char buffer[kChunkSize];
+  ReadFileWithin(path, location, maximumSize, Data(buffer, kChunkSize), receiver(bytes));
+  return bytes;
 }
 
 void ReadFile(const FileLocation& location, MessageReceiver& receiver, uint64_t begin,

@@ -48,12 +48,27 @@ void ReadFile(const FileLocation& location, MessageReceiver& receiver, uint64_t 
 void ReadFile(const FileLocation& location, MessageReceiver& receiver, uint64_t begin,
               uint64_t end);
 
-// The bytes of a regular file, read to its end whatever length the system
-// reports for it (files below /proc report 0), for files whose size nothing
-// vouches for. As FileReadingPath opens: only a regular file is opened
-// (NotAFileError for anything else, a pipe at once), and the errors of its
-// table; FileTooLargeError with the path once more than maximumSize bytes
-// have come.
+// The bytes of the open file at path from its start to its end, to
+// receiver: Start, one Receive per chunk read into buffer, ReceiveEnd. The
+// file is read to its end whatever length the system reports for it (files
+// below /proc report 0), but never past limit, however the file changes
+// meanwhile:
+//  - a file reported longer than limit is refused before any of it is read;
+//  - one found longer as it is read (it grew, or was reported too short) is
+//    refused at the first byte beyond limit, and nothing past limit
+//    reaches the receiver.
+// Both throw FileTooLargeError naming location. Errors of reading by
+// FileReader's table; DataOverflow for an empty buffer. Every file read
+// that this library or its programs hold to a bound goes through here, so
+// that the bound holds alike for all of them.
+void ReadFileWithin(const FileReadingPath& path, const FileLocation& location, uint64_t limit,
+                    Data buffer, DataReceiver& receiver);
+
+// The bytes of a regular file, read to its end through ReadFileWithin, for
+// files whose size nothing vouches for. As FileReadingPath opens: only a
+// regular file is opened (NotAFileError for anything else, a pipe at once),
+// and the errors of its table; FileTooLargeError with the path for a file
+// of more than maximumSize bytes.
 std::string ReadWholeFile(const FileLocation& location, size_t maximumSize);
 
 #endif

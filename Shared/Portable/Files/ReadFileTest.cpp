@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "Files/FileErrors.h"
@@ -209,6 +212,64 @@ TEST_F(ReadFileTest, LinesAndMessagesAsTheMakersFrameTheBytes) {
     StartReceiveAndEnd(framing, ConstData(content.data(), static_cast<uint32_t>(end)));
     EXPECT_EQ(fromFile.Joined(), direct.Joined());
     EXPECT_GT(fromFile.Joined().size(), 3u);
+  }
+}
+
+// Appends to the file it is reading after every chunk it receives, as a
+// writer who keeps adding to a file while it is read would.
+class GrowingLog : public DataLog {
+ public:
+  GrowingLog(std::string path, size_t growth) : path_(std::move(path)), growth_(growth) {}
+  void Receive(ConstData chunk) override {
+    DataLog::Receive(chunk);
+    if (growth_ != 0) std::ofstream(path_, std::ios::binary | std::ios::app) << Pattern(growth_);
+  }
+  using DataReceiver::Receive;
+
+ private:
+  std::string path_;
+  size_t growth_;
+};
+
+TEST_F(ReadFileTest, AReadWithinALimitNeverPassesItHoweverTheFileGrows) {
+  const struct {
+    size_t size;
+    uint64_t limit;
+    size_t growth;  // after every chunk
+    bool refused;
+    size_t received;
+  } cases[] = {
+      {10000, 10000, 0, false, 10000},
+      {0, 0, 0, false, 0},
+      {10001, 10000, 0, true, 0},
+      // The first chunk's growth is read with the second; the file ends
+      // there for the reader, within the limit.
+      {6000, 10000, 1000, false, 7000},
+      // Grown past the limit after the first chunk: the second would cross it.
+      {6000, 8000, 3000, true, 4096},
+      {4096, 4096, 1, true, 4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes within " + std::to_string(c.limit) +
+                 ", growing by " + std::to_string(c.growth));
+    const FileLocation location = WriteFile(Pattern(c.size));
+    const FileReadingPath path(location);
+    GrowingLog log(location.POSIXPath(), c.growth);
+    unsigned char buffer[4096];
+    bool refused = false;
+    try {
+      ReadFileWithin(path, location, c.limit, Data(buffer, sizeof buffer), log);
+    } catch (const FileTooLargeError& error) {
+      refused = true;
+      EXPECT_EQ(error.FirstPath(), location.POSIXPath());
+    }
+    EXPECT_EQ(refused, c.refused);
+    const std::string bytes = log.Bytes();
+    EXPECT_EQ(bytes.size(), c.received);
+    EXPECT_EQ(bytes.substr(0, c.size), Pattern(std::min(c.size, c.received)));
+    // Refused before reading: the receiver was not even started.
+    EXPECT_EQ(log.events.empty(), c.refused && c.received == 0);
+    EXPECT_EQ(!log.events.empty() && log.events.back() == "end", !c.refused);
   }
 }
 

@@ -305,7 +305,8 @@ TEST(StreamTranscoderTest, UTF8PiecesAtEveryOffsetOfALongText) {
   } cases[] = {
       {"nothing", "", U"", false},
       {"four bytes", "\xF0\x9F\x98\x80", U"\U0001F600", false},
-      {"largest 21-bit value", "\xF7\xBF\xBF\xBF", U"\U001FFFFF", false},
+      // Beyond Unicode, so no character literal can spell it.
+      {"largest 21-bit value", "\xF7\xBF\xBF\xBF", std::u32string(1, char32_t{0x1FFFFF}), false},
       {"overlong zero", "\xC0\x80", std::u32string(1, U'\0'), false},
       {"encoded surrogate", "\xED\xA0\x80", std::u32string(1, char32_t{0xD800}), false},
       {"stray follower", "\x80", U"", true},

@@ -58,40 +58,38 @@ class Arena {
  private:
   static constexpr size_t kFirstBlock = 4096;
   static constexpr size_t kLargestBlock = 4u << 20;
-  static constexpr size_t kHugePage = 2u << 20;
+  // Blocks from this size on are made present at once.
+  static constexpr size_t kPresentBlock = 2u << 20;
 
   char* NewBlock(size_t size) {
     // The slot first, so that no block is ever held by nothing; a slot left
     // empty by a failed allocation is freed as null.
     char*& slot = blocks_.emplace_back(nullptr);
     char* const bytes = slot = static_cast<char*>(::operator new(size));
-    if (size >= kHugePage) MakePresent(bytes, size);
+    if (size >= kPresentBlock) MakePresent(bytes, size);
     return bytes;
   }
 
   // Touching fresh memory a page at a time, one fault each, costs more than
-  // building the tree in it, most of all in a virtual machine. So a large
-  // block is backed by a huge page where it covers one, and all its pages are
-  // made present at once. Both are only hints: without them the pages come
-  // on first touch.
+  // building the tree in it, most of all in a virtual machine, so a large
+  // block's pages are made present at once. Only the block's own whole pages
+  // are asked for, and the request leaves nothing behind on them: the block
+  // comes from the heap, and whatever later reuses its memory must find it
+  // as any other heap memory. (Advice that stays with the pages, such as
+  // asking for huge pages, would outlive the block.)
   static void MakePresent(char* bytes, size_t size) {
-    const auto within = [&](uintptr_t unit) {
-      const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes);
-      const uintptr_t first = (begin + unit - 1) / unit * unit;
-      const uintptr_t end = (begin + size) / unit * unit;
-      // Rounded inside the block: the pointer comes from the block's own address.
-      // NOLINTNEXTLINE(performance-no-int-to-ptr)
-      return std::make_pair(reinterpret_cast<void*>(first), first < end ? end - first : 0);
-    };
-#ifdef MADV_HUGEPAGE
-    const auto [huge, hugeLength] = within(kHugePage);
-    if (hugeLength != 0) madvise(huge, hugeLength, MADV_HUGEPAGE);
-#endif
 #ifdef MADV_POPULATE_WRITE
-    const auto [pages, pagesLength] = within(static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)));
-    if (pagesLength != 0) madvise(pages, pagesLength, MADV_POPULATE_WRITE);
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes);
+    const uintptr_t first = (begin + page - 1) / page * page;
+    const uintptr_t end = (begin + size) / page * page;
+    // Rounded inside the block: the pointer comes from the block's own address.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(bytes);
+    static_cast<void>(size);
 #endif
-    (void)within;
   }
 
   std::vector<char*> blocks_;

@@ -74,14 +74,29 @@ class XMLElementPL {
 
    protected:
     friend class XMLElementPL;
+    TextView() = default;
+    // Only the derived views decide whether they copy: a view taken from
+    // another Tree would outlive that Tree's bytes.
+    TextView(const TextView&) = default;
+    TextView& operator=(const TextView&) = default;
+    ~TextView() = default;
     // The bytes follow a header in the Tree: their size, then their room,
     // each 32 bits.
     static constexpr size_t kHeaderSize = 8;
     const char* bytes_ = nullptr;
   };
 
-  // An element's name: stored once per Tree.
-  class Name : public TextView {};
+  // An element's name: stored once per Tree, and set only by the element.
+  // It is no value to copy or assign: a name assigned from another element
+  // would point into that element's Tree and dangle once it goes; read it
+  // as a string_view, or copy it into a string.
+  class Name : public TextView {
+   public:
+    Name() = default;
+    Name(const Name&) = delete;
+    Name& operator=(const Name&) = delete;
+    ~Name() = default;
+  };
 
   // An element's character data, which the element can change.
   class Text : public TextView {
@@ -99,16 +114,39 @@ class XMLElementPL {
   };
 
   // The attributes in document order, read like the vector they are kept in.
+  // Set only by the element, like its name, and for the same reason neither
+  // copied nor assigned: copy List() for a vector of one's own.
   class Attributes {
    public:
+    using value_type = Attribute;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using const_reference = const Attribute&;
+    using reference = const_reference;
+    using const_iterator = std::vector<Attribute>::const_iterator;
+    using iterator = const_iterator;
+
+    Attributes() = default;
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+    ~Attributes() = default;
+
     const std::vector<Attribute>& List() const;
     // Implicit, so that the attributes go wherever their vector is taken.
     // NOLINTNEXTLINE(google-explicit-constructor)
     operator const std::vector<Attribute>&() const { return List(); }
-    std::vector<Attribute>::const_iterator begin() const { return List().begin(); }
-    std::vector<Attribute>::const_iterator end() const { return List().end(); }
+    const_iterator begin() const { return List().begin(); }
+    const_iterator end() const { return List().end(); }
+    const_iterator cbegin() const { return List().cbegin(); }
+    const_iterator cend() const { return List().cend(); }
     size_t size() const { return List().size(); }
     bool empty() const { return List().empty(); }
+    // The index must be below size(), as for the vector.
+    const Attribute& operator[](size_t index) const { return List()[index]; }
+    // std::out_of_range for an index not below size().
+    const Attribute& at(size_t index) const { return List().at(index); }
+    const Attribute& front() const { return List().front(); }
+    const Attribute& back() const { return List().back(); }
 
     friend bool operator==(const Attributes& a, const Attributes& b) {
       return a.List() == b.List();
@@ -127,7 +165,8 @@ class XMLElementPL {
     std::vector<Attribute>* list_ = nullptr;
   };
 
-  // The children in document order, as GetElementList lists them.
+  // The children in document order, as GetElementList lists them: read like
+  // the list they form, walked rather than indexed.
   class Children {
    public:
     class const_iterator {
@@ -165,11 +204,18 @@ class XMLElementPL {
       const XMLElementPL* last_ = nullptr;
     };
     using iterator = const_iterator;
+    using value_type = XMLElementPL;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using const_reference = const XMLElementPL&;
+    using reference = const_reference;
 
     const_iterator begin() const {
       return const_iterator(last_ == nullptr ? nullptr : last_->nextSibling_, last_);
     }
     const_iterator end() const { return const_iterator(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
     bool empty() const { return last_ == nullptr; }
     // Counts them: lists are walked, not indexed.
     size_t size() const;

@@ -1,0 +1,71 @@
+#include "TallicorDocuments.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "Files/FileErrors.h"
+#include "testing/TemporaryDirectory.h"
+
+namespace {
+
+// A document changed by someone else between the moment its length is
+// checked against the bound and the moment it is read: the length checked
+// is the most that is ever parsed.
+TEST(ParseDocumentFileTest, WhatIsParsedIsTheDocumentWhoseLengthWasChecked) {
+  const std::string document = "<r>first</r>";
+  const struct {
+    const char* change;
+    std::function<void(const std::string& path)> make;
+    const char* outcome;
+    bool cutShort;
+  } cases[] = {
+      {"none", [](const std::string&) {}, "parsed", false},
+      {"a second root appended",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary | std::ios::app) << "<r>grown</r>";
+       },
+       "ExchangeDocumentTooLarge", false},
+      {"grown past the bound",
+       [](const std::string& path) {
+         // Sparse: costs no disk.
+         ASSERT_EQ(truncate(path.c_str(), kLargestExchangeDocument + 1), 0);
+       },
+       "ExchangeDocumentTooLarge", false},
+      {"cut short", [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 5), 0); },
+       "FileReadingLoopEndOfFileError", true},
+  };
+  TemporaryDirectory directory;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const std::string path = directory.WriteFile("document.xml", document);
+    XMLTreeParserPL parser;
+    uint64_t checked = 0;
+    std::string outcome = "parsed";
+    try {
+      ParseDocumentFile(MakeFileLocation(path.c_str()), parser, [&](uint64_t length) {
+        checked = length;
+        c.make(path);
+      });
+    } catch (const ExchangeDocumentTooLarge&) {
+      outcome = "ExchangeDocumentTooLarge";
+    } catch (const FileReadingLoopEndOfFileError&) {
+      outcome = "FileReadingLoopEndOfFileError";
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(checked, document.size());
+    if (outcome == "parsed") {
+      ASSERT_NE(parser.rootElement, nullptr);
+    }
+    // Nothing beyond the length checked was parsed: a second root would
+    // have replaced the first one's text.
+    if (parser.rootElement != nullptr && !c.cutShort) {
+      EXPECT_EQ(parser.rootElement->text, "first");
+    }
+  }
+}
+
+}  // namespace
