@@ -8,8 +8,10 @@
 #include "KVEAgentDelegate.h"
 #include "PrivilegedRunner.h"
 
-QString ControlScriptPath() {
-  return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+QString ControlScriptPath() { return ControlScriptPathFor(QCoreApplication::applicationDirPath()); }
+
+QString ControlScriptPathFor(const QString& applicationDirectory) {
+  return QDir::cleanPath(applicationDirectory + QLatin1Char('/') +
                          QStringLiteral(PANDREL_CONTROL_SCRIPT_FROM_EXECUTABLE));
 }
 

@@ -11,6 +11,8 @@ class QTranslator;
 // Where the control script is installed: at a fixed place relative to the
 // application's own executable, in the build tree as in an installation.
 QString ControlScriptPath();
+// The same for an application whose executable lies in applicationDirectory.
+QString ControlScriptPathFor(const QString& applicationDirectory);
 
 // Loads the panel's built-in translation for locale's languages; false when
 // there is none, and the panel then shows its English texts.
