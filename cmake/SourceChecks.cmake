@@ -10,3 +10,13 @@ set_tests_properties(Lint.FixedPathsAndVersionSpelledOnce PROPERTIES SKIP_RETURN
 add_test(NAME Lint.PresetsGiveTheScriptsTheirSettings
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                  -P "${PROJECT_SOURCE_DIR}/cmake/CheckPresets.cmake")
+
+# Every relative link of the README and the documents beside it names a file
+# of the tree, and every #anchor a heading; the second test shows that the
+# checker finds what it is for.
+file(GLOB kve_doc_pages CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/*.md" "${PROJECT_SOURCE_DIR}/docs/*.md"
+     "${PROJECT_SOURCE_DIR}/python/*.md" "${PROJECT_SOURCE_DIR}/bench/*.md")
+add_test(NAME Lint.DocsLinksResolve
+         COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-doc-links" ${kve_doc_pages})
+add_test(NAME Lint.DocsLinkCheckFindsBrokenLinks
+         COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-doc-links" --self-test)

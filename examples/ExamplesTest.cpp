@@ -1,6 +1,6 @@
-// The README's examples of the compliance interface, the C program and the
-// Python script, run whole against the reference agent in this build's
-// sandbox, in real time.
+// The examples of the compliance interface that docs/interface.md quotes, the
+// C program and the Python script, run whole against the reference agent in
+// this build's sandbox, in real time.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

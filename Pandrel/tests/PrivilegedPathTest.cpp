@@ -109,7 +109,7 @@ class PrivilegedPathTest : public ::testing::Test {
     const passwd* user = getpwnam(kOrdinaryUser);
     ASSERT_NE(user, nullptr) << "no user " << kOrdinaryUser;
     user_ = *user;
-    sandbox_.InstallBuiltAgent(AGENT_BUNDLE_PATH);
+    sandbox_.InstallBuiltAgent(INSTALL_AGENT_PATH);
     sandbox_.InstallVersion(kVersion);
   }
 
