@@ -65,6 +65,8 @@ expect_preset(release-bench SCRIPT scripts/bench BINARY_DIR build-bench
            KVE_ROOT_PREFIX=<source>/build-bench/sandbox)
 expect_preset(fuzz SCRIPT scripts/fuzz-all BINARY_DIR build-fuzz
   SETTINGS KVE_FUZZ=ON CMAKE_CXX_COMPILER=clang++ KVE_ROOT_PREFIX=<source>/build-fuzz/sandbox)
+expect_preset(clang SCRIPT scripts/clang-build BINARY_DIR build-clang
+  SETTINGS KVE_ROOT_PREFIX= KVE_WERROR=ON CMAKE_CXX_COMPILER=clang++)
 expect_preset(package SCRIPT scripts/package BINARY_DIR build-package
   SETTINGS KVE_ROOT_PREFIX= CMAKE_INSTALL_PREFIX=/usr BUILD_TESTING=OFF KVE_SANITIZE=OFF)
 expect_preset(demo SCRIPT demo.sh BINARY_DIR build-demo
