@@ -1,0 +1,20 @@
+// What the calling thread has asked the system to write so far, as the
+// kernel counts it for the thread (/proc/thread-self/io): the number of
+// write calls of every kind (write, pwrite, writev...) and their bytes. The
+// difference of two readings around a piece of code shows how many system
+// calls it made to write what it wrote, without any seam in that code.
+#ifndef KVE_TESTING_THREAD_WRITES_H
+#define KVE_TESTING_THREAD_WRITES_H
+
+#include <cstdint>
+#include <optional>
+
+struct ThreadWrites {
+  uint64_t calls = 0;
+  uint64_t bytes = 0;
+};
+
+// None where the kernel keeps no such count.
+std::optional<ThreadWrites> ThreadWritesSoFar();
+
+#endif
