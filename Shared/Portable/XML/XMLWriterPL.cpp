@@ -27,7 +27,7 @@ bool IsValidName(ConstData name) {
 
 // The entity for a byte that markup reserves; null for every other byte.
 // The quotation mark is reserved only inside attribute values.
-const char* EntityFor(unsigned char c, bool inAttributeValue) {
+constexpr const char* EntityFor(unsigned char c, bool inAttributeValue) {
   switch (c) {
     case '&':
       return "&amp;";
@@ -42,21 +42,41 @@ const char* EntityFor(unsigned char c, bool inAttributeValue) {
   }
 }
 
-// Passes text on in runs of bytes that need no change; replace.Needed(c) says
-// which bytes change and replace.Write writes what stands for one of them.
-template <typename Replace>
-void WriteEscaped(LineReceiver& receiver, ConstData text, Replace replace) {
+// Which bytes each kind of text replaces, a table per kind: the scan below
+// looks every byte of every text up, and a lookup is what it can afford.
+struct ReplacedBytes {
+  bool inText[256];      // character data taken as single-byte characters
+  bool inUTF8Text[256];  // character data in UTF-8
+  bool inAttributeValue[256];
+};
+
+constexpr ReplacedBytes MakeReplacedBytes() {
+  ReplacedBytes replaced{};
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    replaced.inUTF8Text[c] = EntityFor(byte, false) != nullptr;
+    replaced.inText[c] = replaced.inUTF8Text[c] || byte >= 128;
+    replaced.inAttributeValue[c] = EntityFor(byte, true) != nullptr;
+  }
+  return replaced;
+}
+
+constexpr ReplacedBytes kReplaced = MakeReplacedBytes();
+
+// Passes text on in runs of bytes that need no change; replaced[c] says which
+// bytes change and write writes what stands for one of them.
+template <typename Write>
+void WriteEscaped(LineReceiver& receiver, ConstData text, const bool (&replaced)[256],
+                  Write write) {
   const unsigned char* run = text.Start();
   for (const unsigned char* p = text.Start(); p != text.End(); ++p) {
-    if (!replace.Needed(*p)) continue;
+    if (!replaced[*p]) continue;
     if (run != p) receiver.Receive(ConstData(run, p));
-    replace.Write(receiver, *p);
+    write(receiver, *p);
     run = p + 1;
   }
   if (run != text.End()) receiver.Receive(ConstData(run, text.End()));
 }
-
-StringPL StringOf(ConstData bytes) { return StringPL(bytes.Chars(), bytes.Length()); }
 
 int PrintfLength(ConstData bytes) { return static_cast<int>(bytes.Length()); }
 
@@ -117,8 +137,12 @@ void XMLWriterPL::BeginElement(const StringPL& name, const AttributeList& attrib
 
 void XMLWriterPL::BeginElement(ConstData name, const AttributeList& attributes) {
   if (validateNames) CheckNames(name, attributes);
-  // Pushed first: a failing allocation then leaves nothing written.
-  openElements_.push_back(StringOf(name));
+  // Named first: a failing allocation then leaves nothing written.
+  if (depth_ == openElements_.size()) openElements_.emplace_back();
+  StringPL& slot = openElements_[depth_];
+  slot.MakeEmpty();
+  slot.Append(name.Chars(), name.Length());
+  ++depth_;
   NewLine(Depth() - 1);
   Put("<");
   Put(name);
@@ -146,18 +170,18 @@ void XMLWriterPL::CheckNames(ConstData name, const AttributeList& attributes) co
 }
 
 void XMLWriterPL::EndElement() {
-  if (openElements_.empty()) throw NoOpenXMLElement();
+  if (depth_ == 0) throw NoOpenXMLElement();
   if (lastOutput_ == Output::endTag) NewLine(Depth() - 1);
-  const StringPL& name = openElements_.back();
+  const StringPL& name = openElements_[depth_ - 1];
   Put("</");
   Put(ConstData(name.AsChar(), name.GetLength()));
   Put(">");
-  openElements_.pop_back();
+  --depth_;
   lastOutput_ = Output::endTag;
 }
 
 void XMLWriterPL::EndDocument() {
-  while (!openElements_.empty()) EndElement();
+  while (depth_ != 0) EndElement();
   receiver_.ReceiveEnd(0);
 }
 
@@ -207,32 +231,23 @@ void XMLWriterPL::WriteComment(const StringPL& text) {
 }
 
 void XMLWriterPL::WriteCharacterData(ConstData text, bool utf8) {
-  struct {
-    bool utf8;
-    bool Needed(unsigned char c) const {
-      return EntityFor(c, false) != nullptr || (c >= 128 && !utf8);
-    }
-    void Write(LineReceiver& receiver, unsigned char c) const {
-      if (const char* entity = EntityFor(c, false)) {
-        receiver.Receive(ConstData(entity));
-        return;
-      }
-      receiver.Receive(ConstData("&#x"));
-      receiver.Receive(MakeAsciiHexNumeral(c, 2));
-      receiver.Receive(ConstData(";"));
-    }
-  } const references{utf8};
-  WriteEscaped(receiver_, text, references);
+  WriteEscaped(receiver_, text, utf8 ? kReplaced.inUTF8Text : kReplaced.inText,
+               [](LineReceiver& receiver, unsigned char c) {
+                 if (const char* entity = EntityFor(c, false)) {
+                   receiver.Receive(ConstData(entity));
+                   return;
+                 }
+                 receiver.Receive(ConstData("&#x"));
+                 receiver.Receive(MakeAsciiHexNumeral(c, 2));
+                 receiver.Receive(ConstData(";"));
+               });
 }
 
 void XMLWriterPL::WriteAttributeValue(ConstData value) {
-  struct {
-    bool Needed(unsigned char c) const { return EntityFor(c, true) != nullptr; }
-    void Write(LineReceiver& receiver, unsigned char c) const {
-      receiver.Receive(ConstData(EntityFor(c, true)));
-    }
-  } const entities{};
-  WriteEscaped(receiver_, value, entities);
+  WriteEscaped(receiver_, value, kReplaced.inAttributeValue,
+               [](LineReceiver& receiver, unsigned char c) {
+                 receiver.Receive(ConstData(EntityFor(c, true)));
+               });
 }
 
 void XMLWriterPL::LineBreak() { receiver_.ReceiveLineBreak(Range<unsigned long long>(0, 0)); }

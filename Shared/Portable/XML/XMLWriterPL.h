@@ -87,10 +87,14 @@ class XMLWriterPL {
   bool validateNames = true;
 
  private:
-  std::vector<StringPL> openElements_;  // outermost first
+  // The names of the open elements, outermost first, in the first depth_
+  // entries. Those past it keep their blocks for the next element at their
+  // depth: a document of many elements allocates for its deepest path only.
+  std::vector<StringPL> openElements_;
+  uint32_t depth_ = 0;
   Output lastOutput_ = Output::nothing;
 
-  uint32_t Depth() const { return static_cast<uint32_t>(openElements_.size()); }
+  uint32_t Depth() const { return depth_; }
   bool BreaksLines() const { return style_ < 2; }
   void Put(ConstData piece) { receiver_.Receive(piece); }
   void LineBreak();
