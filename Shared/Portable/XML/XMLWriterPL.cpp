@@ -1,5 +1,7 @@
 #include "XML/XMLWriterPL.h"
 
+#include <cstring>
+
 #include "Text/Numeral.h"
 
 namespace {
@@ -140,8 +142,12 @@ void XMLWriterPL::BeginElement(ConstData name, const AttributeList& attributes) 
   // Named first: a failing allocation then leaves nothing written.
   if (depth_ == openElements_.size()) openElements_.emplace_back();
   StringPL& slot = openElements_[depth_];
-  slot.MakeEmpty();
-  slot.Append(name.Chars(), name.Length());
+  // A sibling of the same name, as most are, finds its name there already.
+  if (slot.GetLength() != name.Length() ||
+      (!name.IsEmpty() && std::memcmp(slot.AsChar(), name.Start(), name.Length()) != 0)) {
+    slot.MakeEmpty();
+    slot.Append(name.Chars(), name.Length());
+  }
   ++depth_;
   NewLine(Depth() - 1);
   Put("<");
