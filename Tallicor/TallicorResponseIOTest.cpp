@@ -163,7 +163,7 @@ TallicorResponse ManyItems(unsigned int count) {
 // A document goes out in writes of the sink's buffer, however many pieces
 // the writer makes of it (some seventy an item).
 TEST_F(TallicorResponseIOTest, WritesTheDocumentInBufferSizedWrites) {
-  if (!ThreadWritesSoFar()) GTEST_SKIP() << "the kernel counts no writes per thread here";
+  if (!ThreadWritesSoFar()) GTEST_SKIP() << "no count of this thread's own writes here";
   const TallicorResponse response = ManyItems(5000);
   const ThreadWrites before = *ThreadWritesSoFar();
   TallicorResponseIOWrite(response);

@@ -240,7 +240,7 @@ TEST(FileDataSinkTest, GathersThePiecesIntoOneWritePerBuffer) {
   constexpr uint32_t kBuffer = FileDataSink::kBufferSize;
   std::string stream(3 * kBuffer + 123, '\0');
   for (size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<char>('a' + i % 23);
-  if (!ThreadWritesSoFar()) GTEST_SKIP() << "the kernel counts no writes per thread here";
+  if (!ThreadWritesSoFar()) GTEST_SKIP() << "no count of this thread's own writes here";
   const Targets targets;
   for (const uint32_t piece : {1u, 7u, 1000u, kBuffer - 1, kBuffer, kBuffer + 5, 3 * kBuffer}) {
     SCOPED_TRACE(piece);

@@ -14,7 +14,10 @@ struct ThreadWrites {
   uint64_t bytes = 0;
 };
 
-// None where the kernel keeps no such count.
+// None where the kernel keeps no such count, and in a sanitizer build: its
+// run-time makes write calls of its own on the same thread (it probes memory
+// by writing it to a pipe when it checks a dynamic type), which the count
+// cannot tell from the code's.
 std::optional<ThreadWrites> ThreadWritesSoFar();
 
 #endif
