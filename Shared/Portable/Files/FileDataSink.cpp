@@ -8,25 +8,27 @@
 namespace {
 
 // Copies n bytes, n at most 16, with a few moves of fixed size instead of a
-// call: most pieces are that short, and for them the call would cost more
-// than the copy. The two moves of a size overlap where n falls between sizes.
+// call: most pieces are that short (a single byte most often: "<", ">", a
+// tab), and for them the call would cost more than the copy. The two moves
+// of a size overlap where n falls between sizes.
+template <typename Word>
+inline void CopyOverlapping(unsigned char* to, const unsigned char* from, uint32_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 inline void CopyShort(unsigned char* to, const unsigned char* from, uint32_t n) {
-  if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
+  if (n == 1) {
+    *to = *from;
+  } else if (n >= 8) {
+    CopyOverlapping<uint64_t>(to, from, n);
   } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n != 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
+    CopyOverlapping<uint32_t>(to, from, n);
+  } else if (n >= 2) {
+    CopyOverlapping<uint16_t>(to, from, n);
   }
 }
 
@@ -47,26 +49,23 @@ void FileDataSink::Start() {
   writer_.Start(*path_, offset_);
   held_ = 0;
   failure_ = nullptr;
-  streaming_ = true;
+  shortRoomEnd_ = kBufferSize - kShortPiece;
 }
 
 void FileDataSink::Receive(ConstData data) {
-  // Most pieces are a few bytes that fit beside what is held: one copy and
-  // nothing else.
+  // Most pieces are a few bytes, with room for them beside what is held:
+  // a few moves and nothing else, no call.
   const uint32_t length = data.Length();
-  if (streaming_ && length < kBufferSize - held_) {
-    if (length <= kShortPiece) {
-      CopyShort(buffer_.get() + held_, data.Start(), length);
-    } else {
-      std::memcpy(buffer_.get() + held_, data.Start(), length);
-    }
-    held_ += length;
+  const uint32_t held = held_;
+  if (length <= kShortPiece && held < shortRoomEnd_) {
+    CopyShort(buffer_.get() + held, data.Start(), length);
+    held_ = held + length;
     return;
   }
-  ReceiveAcrossBuffers(data);
+  ReceiveOther(data);
 }
 
-void FileDataSink::ReceiveAcrossBuffers(ConstData data) {
+void FileDataSink::ReceiveOther(ConstData data) {
   if (!buffer_) throw FileNotOpenError();
   ThrowIfFailed();
   // Fill, write, and go on with the rest.
@@ -94,7 +93,7 @@ void FileDataSink::WriteHeld() {
     writer_ << ConstData(buffer_.get(), held_);
   } catch (...) {
     failure_ = std::current_exception();
-    streaming_ = false;
+    shortRoomEnd_ = 0;
     throw;
   }
   held_ = 0;

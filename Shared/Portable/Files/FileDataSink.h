@@ -57,9 +57,9 @@ class FileDataSink : protected DataReceiver {
   using DataReceiver::Receive;
 
  private:
-  // Receive for a piece that fills the buffer, or before Start, or after an
-  // error.
-  void ReceiveAcrossBuffers(ConstData data);
+  // Receive for any piece but a short one with room for it: a longer piece,
+  // one that fills the buffer, one before Start or after an error.
+  void ReceiveOther(ConstData data);
   // One write of everything held, which then counts as written; its error
   // fails the stream.
   void WriteHeld();
@@ -72,8 +72,10 @@ class FileDataSink : protected DataReceiver {
   // Made at the first Start and kept for the streams after it.
   std::unique_ptr<unsigned char[]> buffer_;
   uint32_t held_ = 0;
-  // Started and not failed: pieces that fit go straight into the buffer.
-  bool streaming_ = false;
+  // While the stream goes on (started, not failed), the place in the buffer
+  // below which a short piece always fits; 0 otherwise, so that every piece
+  // takes the way that checks.
+  uint32_t shortRoomEnd_ = 0;
   std::exception_ptr failure_;  // the error that failed this stream
 };
 

@@ -65,22 +65,79 @@ constexpr ReplacedBytes MakeReplacedBytes() {
 
 constexpr ReplacedBytes kReplaced = MakeReplacedBytes();
 
+// Eight bytes at a time: most text needs no change at all, and a word of it
+// is tested for the few bytes that do in a handful of operations.
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+constexpr uint64_t kEveryHighBit = 0x8080808080808080u;
+
+uint64_t EightBytesAt(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether any byte of word is the byte: exact as a yes or no.
+constexpr bool AnyByteIs(uint64_t word, unsigned char byte) {
+  const uint64_t zeroWhereEqual = word ^ (kEveryByte * byte);
+  return ((zeroWhereEqual - kEveryByte) & ~zeroWhereEqual & kEveryHighBit) != 0;
+}
+
+struct MarkupBytes {
+  bool operator()(uint64_t word) const {
+    return AnyByteIs(word, '&') || AnyByteIs(word, '<') || AnyByteIs(word, '>');
+  }
+};
+
+struct MarkupOrUpperHalfBytes {
+  bool operator()(uint64_t word) const {
+    return (word & kEveryHighBit) != 0 || MarkupBytes()(word);
+  }
+};
+
+struct AttributeValueBytes {
+  bool operator()(uint64_t word) const { return MarkupBytes()(word) || AnyByteIs(word, '"'); }
+};
+
 // Passes text on in runs of bytes that need no change; replaced[c] says which
-// bytes change and write writes what stands for one of them.
-template <typename Write>
+// bytes change (anyReplaced, whether any of eight does) and write writes what
+// stands for one of them.
+template <typename AnyReplaced, typename Write>
 void WriteEscaped(LineReceiver& receiver, ConstData text, const bool (&replaced)[256],
-                  Write write) {
+                  AnyReplaced anyReplaced, Write write) {
+  const unsigned char* const end = text.End();
   const unsigned char* run = text.Start();
-  for (const unsigned char* p = text.Start(); p != text.End(); ++p) {
-    if (!replaced[*p]) continue;
+  const unsigned char* p = run;
+  for (;;) {
+    while (end - p >= 8 && !anyReplaced(EightBytesAt(p))) p += 8;
+    // Byte by byte up to the byte that changes, within the word that held
+    // one, or to the end.
+    while (p != end && !replaced[*p]) ++p;
+    if (p == end) break;
     if (run != p) receiver.Receive(ConstData(run, p));
     write(receiver, *p);
-    run = p + 1;
+    run = ++p;
   }
-  if (run != text.End()) receiver.Receive(ConstData(run, text.End()));
+  if (run != end) receiver.Receive(ConstData(run, end));
 }
 
 int PrintfLength(ConstData bytes) { return static_cast<int>(bytes.Length()); }
+
+// What stands for a byte that character data replaces: its entity, or a
+// character reference for one of the upper half.
+void WriteReference(LineReceiver& receiver, unsigned char c) {
+  if (const char* entity = EntityFor(c, false)) {
+    receiver.Receive(ConstData(entity));
+    return;
+  }
+  receiver.Receive(ConstData("&#x"));
+  receiver.Receive(MakeAsciiHexNumeral(c, 2));
+  receiver.Receive(ConstData(";"));
+}
+
+// What stands for a byte that an attribute value replaces.
+void WriteAttributeEntity(LineReceiver& receiver, unsigned char c) {
+  receiver.Receive(ConstData(EntityFor(c, true)));
+}
 
 }  // namespace
 
@@ -139,16 +196,12 @@ void XMLWriterPL::BeginElement(const StringPL& name, const AttributeList& attrib
 
 void XMLWriterPL::BeginElement(ConstData name, const AttributeList& attributes) {
   if (validateNames) CheckNames(name, attributes);
-  // Named first: a failing allocation then leaves nothing written.
-  if (depth_ == openElements_.size()) openElements_.emplace_back();
-  StringPL& slot = openElements_[depth_];
-  // A sibling of the same name, as most are, finds its name there already.
-  if (slot.GetLength() != name.Length() ||
-      (!name.IsEmpty() && std::memcmp(slot.AsChar(), name.Start(), name.Length()) != 0)) {
-    slot.MakeEmpty();
-    slot.Append(name.Chars(), name.Length());
-  }
-  ++depth_;
+  // Named first, each step changing nothing when it fails: a failing
+  // allocation then leaves nothing written.
+  openStarts_.reserve(openStarts_.size() + 1);
+  const auto start = static_cast<uint32_t>(openNames_.size());
+  if (!name.IsEmpty()) openNames_.append(name.Chars(), name.Length());
+  openStarts_.push_back(start);
   NewLine(Depth() - 1);
   Put("<");
   Put(name);
@@ -176,18 +229,19 @@ void XMLWriterPL::CheckNames(ConstData name, const AttributeList& attributes) co
 }
 
 void XMLWriterPL::EndElement() {
-  if (depth_ == 0) throw NoOpenXMLElement();
+  if (openStarts_.empty()) throw NoOpenXMLElement();
   if (lastOutput_ == Output::endTag) NewLine(Depth() - 1);
-  const StringPL& name = openElements_[depth_ - 1];
+  const uint32_t start = openStarts_.back();
   Put("</");
-  Put(ConstData(name.AsChar(), name.GetLength()));
+  Put(ConstData(openNames_.data() + start, static_cast<uint32_t>(openNames_.size() - start)));
   Put(">");
-  --depth_;
+  openNames_.resize(start);
+  openStarts_.pop_back();
   lastOutput_ = Output::endTag;
 }
 
 void XMLWriterPL::EndDocument() {
-  while (depth_ != 0) EndElement();
+  while (!openStarts_.empty()) EndElement();
   receiver_.ReceiveEnd(0);
 }
 
@@ -237,23 +291,16 @@ void XMLWriterPL::WriteComment(const StringPL& text) {
 }
 
 void XMLWriterPL::WriteCharacterData(ConstData text, bool utf8) {
-  WriteEscaped(receiver_, text, utf8 ? kReplaced.inUTF8Text : kReplaced.inText,
-               [](LineReceiver& receiver, unsigned char c) {
-                 if (const char* entity = EntityFor(c, false)) {
-                   receiver.Receive(ConstData(entity));
-                   return;
-                 }
-                 receiver.Receive(ConstData("&#x"));
-                 receiver.Receive(MakeAsciiHexNumeral(c, 2));
-                 receiver.Receive(ConstData(";"));
-               });
+  if (utf8) {
+    WriteEscaped(receiver_, text, kReplaced.inUTF8Text, MarkupBytes(), WriteReference);
+  } else {
+    WriteEscaped(receiver_, text, kReplaced.inText, MarkupOrUpperHalfBytes(), WriteReference);
+  }
 }
 
 void XMLWriterPL::WriteAttributeValue(ConstData value) {
-  WriteEscaped(receiver_, value, kReplaced.inAttributeValue,
-               [](LineReceiver& receiver, unsigned char c) {
-                 receiver.Receive(ConstData(EntityFor(c, true)));
-               });
+  WriteEscaped(receiver_, value, kReplaced.inAttributeValue, AttributeValueBytes(),
+               WriteAttributeEntity);
 }
 
 void XMLWriterPL::LineBreak() { receiver_.ReceiveLineBreak(Range<unsigned long long>(0, 0)); }
