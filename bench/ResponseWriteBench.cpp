@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 const fs::path& Directory() {
   static const fs::path directory = [] {
-    const fs::path made(kAgentResponseDirectoryPath);
+    fs::path made(kAgentResponseDirectoryPath);
     fs::create_directories(made);
     fs::permissions(made, fs::perms(0755));
     return made;
