@@ -99,8 +99,17 @@ TallicorResponse ComplianceService::AnswerProgress() const {
   if (!evaluation_->Finished()) {
     return ProgressResponse(COMPLIANCE_PROGRESS_WORKING, 0, evaluation_->Percent());
   }
+  // The results are copied once, straight into the response's store, sized
+  // first so that it is filled without growing.
   TallicorResponse response = ProgressResponse(COMPLIANCE_PROGRESS_FINISHED, 0, 100);
-  for (const TallicorResponseItem& item : evaluation_->Results()) response.Add(item);
+  size_t texts = 0;
+  evaluation_->VisitResults([&texts](const TallicorResponseItem& item) {
+    texts += item.designator.size() + item.result.size() + item.resultType.size() +
+             item.evaluationTime.size() + item.description.size() + item.comment.size() +
+             TallicorResponse::kFieldCount;
+  });
+  response.ReserveTexts(texts);
+  evaluation_->VisitResults([&response](const TallicorResponseItem& item) { response.Add(item); });
   return response;
 }
 

@@ -103,16 +103,14 @@ bool Evaluation::AnyWorkerAbandoned() { return workerAbandoned; }
 void Evaluation::Run(State& state) {
   // The thread's entry: what escapes here would end the agent. Failing
   // outside any check leaves the results there are as the answer.
-  bool failed = false;
   try {
     Evaluate(state);
   } catch (...) {
     std::fprintf(stderr, "KVEAgent: the evaluation stopped: %s\n",
                  DescribeCurrentException().c_str());
-    failed = true;
+    state.finished.store(true, std::memory_order_release);
   }
   const std::lock_guard<std::mutex> lock(state.mutex);
-  if (failed) state.finished = true;
   state.ended = true;
   state.changed.notify_all();
 }
@@ -121,16 +119,13 @@ void Evaluation::Evaluate(State& state) {
   if (state.settings.idlePriority) EnterIdlePriority();
   for (size_t index = 0; index < state.items.size(); ++index) {
     if (state.stop) return;
-    TallicorResponseItem result = EvaluateItem(state.items[index], state.settings, state.stop);
-    {
-      const std::lock_guard<std::mutex> lock(state.mutex);
-      state.results.push_back(std::move(result));
-    }
+    state.results[index].emplace(EvaluateItem(state.items[index], state.settings, state.stop));
+    state.done.store(index + 1, std::memory_order_release);
     // No pause after the last item: the results are due at once.
     if (index + 1 < state.items.size() && !Pause(state)) return;
   }
+  state.finished.store(true, std::memory_order_release);
   const std::lock_guard<std::mutex> lock(state.mutex);
-  state.finished = true;
   state.changed.notify_all();
 }
 
@@ -142,26 +137,29 @@ bool Evaluation::Pause(State& state) {
                                  [&state] { return state.stop.load(); });
 }
 
-bool Evaluation::Finished() const {
-  const std::lock_guard<std::mutex> lock(state_->mutex);
-  return state_->finished;
-}
+bool Evaluation::Finished() const { return state_->finished.load(std::memory_order_acquire); }
 
 int Evaluation::Percent() const {
-  const std::lock_guard<std::mutex> lock(state_->mutex);
-  if (state_->finished) return 100;
+  if (Finished()) return 100;
   if (state_->items.empty()) return 0;
-  // results holds fewer than all items until finished is set.
-  return static_cast<int>(state_->results.size() * 100 / state_->items.size());
+  // Fewer than all items are done until finished is set.
+  const size_t done = state_->done.load(std::memory_order_acquire);
+  return static_cast<int>(done * 100 / state_->items.size());
+}
+
+void Evaluation::VisitResults(const std::function<void(const TallicorResponseItem&)>& visit) const {
+  if (!Finished()) return;
+  const size_t done = state_->done.load(std::memory_order_acquire);
+  for (size_t index = 0; index < done; ++index) visit(*state_->results[index]);
 }
 
 std::vector<TallicorResponseItem> Evaluation::Results() const {
-  const std::lock_guard<std::mutex> lock(state_->mutex);
-  if (!state_->finished) return {};
-  return state_->results;
+  std::vector<TallicorResponseItem> results;
+  VisitResults([&results](const TallicorResponseItem& item) { results.push_back(item); });
+  return results;
 }
 
 bool Evaluation::WaitUntilFinished(std::chrono::milliseconds limit) const {
   std::unique_lock<std::mutex> lock(state_->mutex);
-  return state_->changed.wait_for(lock, limit, [this] { return state_->finished; });
+  return state_->changed.wait_for(lock, limit, [this] { return Finished(); });
 }

@@ -1,14 +1,24 @@
 // One evaluation of a list of compliance items, run by a worker thread of its
 // own so that the agent keeps answering requests meanwhile. The owner looks
 // at its progress at any time and takes the results once it has finished.
+//
+// The worker may run at idle priority, and then gets the processor only when
+// nothing else wants it: on a busy machine it can stand still for seconds,
+// anywhere. So what the agent's answers read (the share done, whether it has
+// finished, the results) is published by the worker without a lock: each
+// result goes into a slot of its own, made before the worker starts, and only
+// then is it counted as done. A reader sees the results counted so far, and
+// never waits for the worker.
 #ifndef KVE_REFERENCE_AGENT_EVALUATION_H
 #define KVE_REFERENCE_AGENT_EVALUATION_H
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,6 +57,9 @@ class Evaluation {
   int Percent() const;
   // Every item's result in the items' order, once finished; none before. An
   // item whose check throws has an error result that describes the throw.
+  // The results are the evaluation's own: visit sees each in place, valid
+  // while the evaluation lives; Results copies them.
+  void VisitResults(const std::function<void(const TallicorResponseItem&)>& visit) const;
   std::vector<TallicorResponseItem> Results() const;
   // Waits at most limit for the end; true when finished.
   bool WaitUntilFinished(std::chrono::milliseconds limit) const;
@@ -56,15 +69,20 @@ class Evaluation {
   // outlive this object.
   struct State {
     State(std::vector<ComplianceItem> items, EvaluationSettings settings)
-        : items(std::move(items)), settings(settings) {}
+        : items(std::move(items)), settings(settings), results(this->items.size()) {}
     const std::vector<ComplianceItem> items;
     const EvaluationSettings settings;
     std::atomic<bool> stop{false};
+    // A slot per item, never resized: the worker fills slot i, then stores
+    // i + 1 in done (release); readers look only at the slots below done
+    // (acquire), which nobody writes again.
+    std::vector<std::optional<TallicorResponseItem>> results;
+    std::atomic<size_t> done{0};
+    std::atomic<bool> finished{false};  // set after the last result counted
+    // For the worker's pauses and its end, which the owner waits for.
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<TallicorResponseItem> results;  // guarded by mutex
-    bool finished = false;                      // guarded by mutex
-    bool ended = false;                         // guarded by mutex: the worker is done
+    bool ended = false;  // guarded by mutex: the worker is done
   };
 
   static void Run(State& state);

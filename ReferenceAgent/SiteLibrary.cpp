@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr size_t kLargestDocument = 4 * 1024 * 1024;
 constexpr char kDocumentSuffix[] = ".xml";
 
 // Names made of printable ASCII only: they travel into responses and
@@ -47,7 +46,7 @@ GatheredDocument ReadDocument(const std::string& folder, const std::string& name
   GatheredDocument document{name, std::nullopt, std::string()};
   try {
     document.content =
-        ParseComplianceDocument(ReadRegularFile(folder + "/" + name, kLargestDocument));
+        ParseComplianceDocument(ReadRegularFile(folder + "/" + name, kLargestComplianceDocument));
   } catch (const FileReadError& error) {
     document.problem = error.what();
   } catch (const ComplianceDocumentError& error) {

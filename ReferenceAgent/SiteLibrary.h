@@ -7,6 +7,7 @@
 #ifndef KVE_REFERENCE_AGENT_SITE_LIBRARY_H
 #define KVE_REFERENCE_AGENT_SITE_LIBRARY_H
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,14 @@
 
 #include "AgentConfig.h"
 #include "ComplianceDocument.h"
+
+// The longest compliance document the agent reads, in bytes. A site's
+// policy of 100,000 items takes about 20 MB in one document, at some two
+// hundred bytes an item (a designator, a sentence of description, one check
+// with a path), so this leaves room for three times that; the agent's memory
+// while parsing stays bounded (a few times the document). A longer document
+// is refused unread beyond the bound, and its problem line states the bound.
+inline constexpr size_t kLargestComplianceDocument = size_t{64} << 20;
 
 struct GatheredDocument {
   std::string name;                           // the file name, "Name.xml"

@@ -85,6 +85,16 @@ TEST_F(SiteLibraryTest, ADocumentThatCannotBeUsedIsKeptWithItsProblemAndReported
   EXPECT_EQ(problems[0], std::string("Alpha/Broken.xml: ") + library_.Documents(kSite)[0].problem);
 }
 
+// The bound is stated where the document is refused: the agent's log shows
+// the problem line as it stands.
+TEST_F(SiteLibraryTest, ADocumentBeyondTheBoundIsRefusedNamingTheBound) {
+  const std::string huge = Write("Huge.xml", "");
+  // Sparse: the bytes cost no disk.
+  ASSERT_EQ(truncate(huge.c_str(), kLargestComplianceDocument + 1), 0);
+  EXPECT_THAT(GatherAlpha(), ElementsAre("Alpha/Huge.xml: cannot read " + huge + ": longer than " +
+                                         std::to_string(kLargestComplianceDocument) + " bytes"));
+}
+
 TEST_F(SiteLibraryTest, ASiteWithoutAFolderHasNoDocumentsAndNoProblem) {
   fs::remove_all(folder_);
   EXPECT_THAT(GatherAlpha(), IsEmpty());

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "Files/FileDataSink.h"
 #include "Files/FileErrors.h"
 #include "testing/AgentSandbox.h"
 #include "testing/FileContents.h"
+#include "testing/ScopedFileSizeLimit.h"
+#include "testing/ThreadWrites.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +146,54 @@ TEST_F(TallicorResponseIOTest, LongDocumentsReadInPieces) {
     const std::string n = std::to_string(i);
     SCOPED_TRACE(n);
     ExpectItem(read[i], {"D" + n, "", "T&" + n, n, "", "<" + n});
+  }
+}
+
+TallicorResponse ManyItems(unsigned int count) {
+  TallicorResponse response(Progress);
+  response.progressState = COMPLIANCE_PROGRESS_FINISHED;
+  for (unsigned int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    response.Add(("CIS-" + n).c_str(), "Pass", "boolean", n.c_str(), "Firewall & VPN on",
+                 "caf\xE9");
+  }
+  return response;
+}
+
+// A document goes out in writes of the sink's buffer, however many pieces
+// the writer makes of it (some seventy an item).
+TEST_F(TallicorResponseIOTest, WritesTheDocumentInBufferSizedWrites) {
+  if (!ThreadWritesSoFar()) GTEST_SKIP() << "no count of this thread's own writes here";
+  const TallicorResponse response = ManyItems(5000);
+  const ThreadWrites before = *ThreadWritesSoFar();
+  TallicorResponseIOWrite(response);
+  const ThreadWrites after = *ThreadWritesSoFar();
+  const uint64_t size = fs::file_size(kResponseFile);
+  ASSERT_GT(size, 10u * FileDataSink::kBufferSize);
+  EXPECT_EQ(after.calls - before.calls,
+            (size + FileDataSink::kBufferSize - 1) / FileDataSink::kBufferSize);
+  EXPECT_EQ(after.bytes - before.bytes, size);
+}
+
+// A volume that fills up while the answer is written fails the answer: met
+// by a buffer's write on the way, or only when the document is finished.
+// Either way nothing is moved into place (the last response stays as it
+// was) and no temporary document is left behind.
+TEST_F(TallicorResponseIOTest, AVolumeThatFillsUpFailsTheWriteBeforeTheMove) {
+  TallicorResponseIOWrite(ProgressWithTwoItems());
+  const struct {
+    const char* label;
+    unsigned int items;
+  } cases[] = {{"within one buffer", 20}, {"over many buffers", 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const TallicorResponse response = ManyItems(c.items);
+    {
+      const ScopedFileSizeLimit full(1000);
+      EXPECT_THROW(TallicorResponseIOWrite(response), TallicorResponseIOWriteFailure);
+    }
+    EXPECT_EQ(Content(kResponseFile), kProgressDocument);
+    EXPECT_FALSE(Present(kResponseTemporaryFile));
   }
 }
 

@@ -5,8 +5,8 @@
 //   Tallicor -c <url> <doc> [<numeric flags>]
 //
 // Exit status: 0 when the request ran to the end and its results were
-// printed; 1 when the agent or the call interface reported a failure; 255
-// after the usage text.
+// printed; 1 when the agent or the call interface reported a failure, always
+// with a line that says which; 255 after the usage text.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,12 +75,20 @@ void PrintItem(const char* designator, const char* result, const char* resultTyp
   std::printf("\n");
 }
 
+// A status of the call interface that ends the request, in the form of the
+// open's line: the number is a status code, where the agent's own error
+// numbers follow "returned error" without the colon.
+void PrintFailure(const char* function, int status) {
+  std::printf("%s returned error: %d.\n", function, status);
+}
+
 // Waits for the agent to finish; true when the results are ready.
 bool AwaitResults() {
   for (;;) {
     int percent = 0;
     int error = 0;
-    switch (COMPLIANCE_Progress(&percent, &error)) {
+    const int status = COMPLIANCE_Progress(&percent, &error);
+    switch (status) {
       case COMPLIANCE_FINISHED:
         return true;
       case COMPLIANCE_AGENT_ERROR:
@@ -96,6 +104,7 @@ bool AwaitResults() {
         MilliSecondSleep(kProgressPollMilliseconds);
         break;
       default:
+        PrintFailure("COMPLIANCE_Progress", status);
         return false;
     }
   }
@@ -114,8 +123,11 @@ bool PrintResults() {
     const char* evaluationTime;
     const char* description;
     const char* comment;
-    if (COMPLIANCE_IndexedValue(static_cast<unsigned int>(i), &designator, &result, &resultType,
-                                &evaluationTime, &description, &comment) != COMPLIANCE_SUCCESS) {
+    const int status =
+        COMPLIANCE_IndexedValue(static_cast<unsigned int>(i), &designator, &result, &resultType,
+                                &evaluationTime, &description, &comment);
+    if (status != COMPLIANCE_SUCCESS) {
+      PrintFailure("COMPLIANCE_IndexedValue", status);
       allPrinted = false;
       continue;
     }
@@ -140,8 +152,9 @@ int ProcessRequest(const char* url, const char* doc, unsigned int flags) {
     return kRequestFailed;
   }
   const bool completed = AwaitResults() && PrintResults();
-  const bool closed = COMPLIANCE_Close() == COMPLIANCE_SUCCESS;
-  return completed && closed ? kRequestCompleted : kRequestFailed;
+  const int closed = COMPLIANCE_Close();
+  if (closed != COMPLIANCE_SUCCESS) PrintFailure("COMPLIANCE_Close", closed);
+  return completed && closed == COMPLIANCE_SUCCESS ? kRequestCompleted : kRequestFailed;
 }
 
 }  // namespace

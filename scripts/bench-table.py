@@ -9,6 +9,10 @@ from bytes_per_second or, for work counted in items, items_per_second. A
 user counter peak_heap_ratio (peak heap / document size) fills the peak
 columns. With --benchmark_repetitions the median aggregate is used.
 
+Runs of the whole path (those with a wall_s counter, see
+bench/WholePathBench.cpp) get a table of their own: wall time less the
+protocol's fixed waits, the agent's time per answer, peak memory.
+
     scripts/bench-table.py RESULT.json...
 """
 import json
@@ -24,6 +28,9 @@ RATIO_TARGETS = {
     ("UTF8ToUTF32", "iconv"): 1.7,
     # At most half the time per text.
     ("TimeText", "strptime_timegm"): 2.0,
+    ("ResponseWrite", "pugixml"): 1.0,
+    # Within three times the time of writing the same bytes with one fwrite.
+    ("ResponseWrite", "fwrite"): 1 / 3,
 }
 PEAK_TARGETS = {
     "ResponsePath": 2.0,
@@ -70,6 +77,8 @@ class Figures:
         self.bytes_rate = run.get("bytes_per_second")
         self.items_rate = run.get("items_per_second")
         self.peak = run.get("peak_heap_ratio")
+        self.time = run.get("real_time")
+        self.time_unit = run.get("time_unit", "ns")
 
     def rate(self):
         return self.bytes_rate if self.bytes_rate is not None else self.items_rate
@@ -82,6 +91,11 @@ class Figures:
         if self.items_rate:
             return "%.0f ns/item" % (1e9 / self.items_rate)
         return "-"
+
+    def time_text(self):
+        if self.error is not None or self.time is None:
+            return "-"
+        return "%.4g %s" % (self.time, self.time_unit)
 
 
 def peak_text(figures):
@@ -101,10 +115,16 @@ def target_text(work, peer, ratio, ours):
     return ", ".join(goals) or "-"
 
 
+def is_whole_path(run):
+    return "wall_s" in run
+
+
 def rows(results):
     works = {}  # work -> {side: Figures}, in the order first seen
     for benchmarks in results:
         for name, run in chosen_runs(benchmarks).items():
+            if is_whole_path(run):
+                continue
             work, side = split_name(name)
             works.setdefault(work, {})[side] = Figures(run)
     for work, sides in works.items():
@@ -118,6 +138,7 @@ def rows(results):
             yield [
                 work,
                 ours.text() if ours is not None else "-",
+                ours.time_text() if ours is not None else "-",
                 peer or "-",
                 theirs.text() if theirs is not None else "-",
                 "%.2fx" % ratio if ratio is not None else "-",
@@ -125,6 +146,41 @@ def rows(results):
                 peak_text(theirs),
                 target_text(work, peer, ratio, ours),
             ]
+
+
+def whole_path_rows(results):
+    """One row per run of the whole path: its name parts, then the figures."""
+    for benchmarks in results:
+        for name, run in chosen_runs(benchmarks).items():
+            if not is_whole_path(run):
+                continue
+            parts = [p for p in name.split("/") if not is_setting(p)]
+            tool, items, load = (parts + ["-"] * 4)[1:4]
+            if run.get("error_occurred"):
+                yield [tool, items, load, "error: " + run.get("error_message", "")] + ["-"] * 8
+                continue
+            less_waits = run["wall_s"] - run["waits_s"]
+            yield [
+                tool, items, load,
+                "%.2f s" % less_waits,
+                "%.2f s" % run["wall_s"],
+                "%.0f s" % run["waits_s"],
+                "%d/%d" % (run["late"], run["exchanges"]),
+                "%.0f ms" % run["answer_ms"],
+                "%.0f ms" % run["other_answer_ms"],
+                "%.0f MiB" % run["tool_MiB"],
+                "%.0f MiB" % run["agent_MiB"],
+                "%d" % run["exit"],
+            ]
+
+
+def print_table(header, body):
+    table = [header] + body
+    widths = [max(len(row[i]) for row in table) for i in range(len(header))]
+    for index, row in enumerate(table):
+        print("| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)) + " |")
+        if index == 0:
+            print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
 
 
 def main(paths):
@@ -135,13 +191,16 @@ def main(paths):
     for path in paths:
         with open(path, encoding="utf-8") as f:
             results.append(json.load(f).get("benchmarks", []))
-    header = ["work", "ours", "peer", "peer's", "ratio", "ours peak", "peer peak", "target"]
-    table = [header] + list(rows(results))
-    widths = [max(len(row[i]) for row in table) for i in range(len(header))]
-    for index, row in enumerate(table):
-        print("| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)) + " |")
-        if index == 0:
-            print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    body = list(rows(results))
+    if body:
+        print_table(["work", "ours", "ours time", "peer", "peer's", "ratio", "ours peak",
+                     "peer peak", "target"], body)
+    whole = list(whole_path_rows(results))
+    if whole:
+        if body:
+            print()
+        print_table(["tool", "items", "load", "wall - waits", "wall", "waits", "late/exchanges",
+                     "final answer", "other answers", "tool peak", "agent peak", "exit"], whole)
     return 0
 
 

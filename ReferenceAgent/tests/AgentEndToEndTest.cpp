@@ -296,6 +296,37 @@ TEST_F(AgentEndToEndTest, RequestsThatCannotBeServedAreToldAndTheAgentGoesOn) {
             "KVEAgent: actionsite/Broken.xml: the document ends inside <ComplianceDocument>\n");
 }
 
+// A site's policy of 100,000 items in one document goes through whole: the
+// agent takes the document, evaluates every item and answers with all of
+// them, and the tool prints them all, within the exchange's budget.
+TEST_F(AgentEndToEndTest, AHundredThousandItemsInOneDocumentComeBackWhole) {
+  constexpr int kItems = 100000;
+  std::string items;
+  for (int i = 0; i < kItems; ++i) {
+    items += Item("L-" + std::to_string(i), "Item " + std::to_string(i) + " of the large policy",
+                  "<FileExists Path=\"/\"/>");
+  }
+  installation_.WriteDocument("Large.xml", Document(items));
+  RunningAgent agent;
+  ASSERT_TRUE(agent.Ready());
+  const ProgramOutput run = RunTallicor("Large.xml");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  const Printed printed = Parse(run.out);
+  EXPECT_EQ(printed.count, kItems);
+  ASSERT_EQ(printed.items.size(), static_cast<size_t>(kItems));
+  EXPECT_TRUE(printed.otherLines.empty()) << printed.otherLines.front();
+  for (const int i : {0, kItems / 2, kItems - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(printed.items[i].designator, "L-" + std::to_string(i));
+    EXPECT_EQ(printed.items[i].result, "Pass");
+    EXPECT_EQ(printed.items[i].description, "Item " + std::to_string(i) + " of the large policy");
+  }
+  const ProgramOutput end = agent.Stop();
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(end.err, "") << "the document was refused";
+}
+
 // Two tools compete for twenty requests: each one the lock refuses tries
 // again at once, every one that opens must come back with all its results.
 TEST_F(AgentEndToEndTest, TwentyRequestsInARowFromTwoCompetingProcessesAllComeBack) {

@@ -117,6 +117,14 @@ TEST_F(EndToEndTest, AgentTakesTheRequestAndNeverAnswers) {
   ExpectRequestDirectoryHolds({"lockfile"});
 }
 
+// A progress answer the call interface cannot use ends the request with a
+// line that names the status, never in silence; the request is closed.
+TEST_F(EndToEndTest, AFailedProgressIsToldNotSilent) {
+  const Agent agent("unknown-state");
+  EXPECT_RUN(RunTallicor(kOpenArguments), "COMPLIANCE_Progress returned error: -7.\n", 1);
+  ExpectRequestDirectoryHolds({"lockfile"});
+}
+
 TEST_F(EndToEndTest, ResponseUnderTheRequestRootIsRefused) {
   const Agent agent("request-root");
   EXPECT_RUN(RunTallicor(kOpenArguments), OpenError(-7), 1);

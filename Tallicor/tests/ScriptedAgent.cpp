@@ -13,6 +13,7 @@
 //   empty-item     finished at once, one item with every text empty
 //   error-22       the error -22 (results not available right now)
 //   error-other    the error -37
+//   unknown-state  a progress state that is none of finished, error, working
 //   never-take     never takes a request
 //   no-answer      takes the open request and never answers it
 //   late-answer    takes the open request at once and answers it 5 s later;
@@ -51,6 +52,8 @@ constexpr unsigned int kLateAnswerMilliseconds = 5000;
 constexpr unsigned int kCompletionMilliseconds = 1500;
 // An error number that no agent's list names, which callers pass on as it is.
 constexpr int kUnlistedError = -37;
+// A progress state beside finished (1), error (2) and working (3).
+constexpr int kUnknownProgressState = 7;
 
 const std::string kResponseFile = std::string(kAgentResponseDirectoryPath) + "/response.xml";
 const std::string kResponseTemporaryFile =
@@ -82,9 +85,9 @@ class Agent {
 
   bool Knows() const {
     for (const char* known :
-         {"results", "echo", "zero-items", "empty-item", "error-22", "error-other", "never-take",
-          "no-answer", "late-answer", "request-root", "truncated", "dies-taking-progress",
-          "stalls-on-progress", "oversized"}) {
+         {"results", "echo", "zero-items", "empty-item", "error-22", "error-other", "unknown-state",
+          "never-take", "no-answer", "late-answer", "request-root", "truncated",
+          "dies-taking-progress", "stalls-on-progress", "oversized"}) {
       if (scenario_ == known) return true;
     }
     return false;
@@ -172,6 +175,11 @@ class Agent {
     }
     if (scenario_ == "error-22") return Failed(kNotAvailableRightNow);
     if (scenario_ == "error-other") return Failed(kUnlistedError);
+    if (scenario_ == "unknown-state") {
+      TallicorResponse response = Finished();
+      response.progressState = kUnknownProgressState;
+      return response;
+    }
     return Finished();  // zero-items, late-answer, truncated
   }
 

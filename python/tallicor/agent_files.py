@@ -25,7 +25,7 @@ COMPLIANCE_FOLDER_NAME = "__Compliance"
 
 # The reference agent reads no larger configuration or document.
 _LARGEST_CONFIG_FILE = 1 << 20
-LARGEST_DOCUMENT = 4 << 20
+LARGEST_DOCUMENT = 64 << 20
 _LARGEST_VERSION_FILE = 64 << 10
 _CHUNK = 64 << 10
 

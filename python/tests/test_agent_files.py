@@ -74,7 +74,9 @@ def test_the_agents_version_or_why_it_is_missing(root, how, expected):
     assert agent_files.agent_version() == expected
 
 
-def test_documents_are_digested_and_the_rest_said_why_not(root):
+def test_documents_are_digested_and_the_rest_said_why_not(root, monkeypatch):
+    # A bound of the test's own, so that a file beyond it is quick to write.
+    monkeypatch.setattr(agent_files, "LARGEST_DOCUMENT", 64 << 10)
     folder = _folder(root)
     content = b"<ComplianceDocument/>\n" * 1000
     (folder / "Good.xml").write_bytes(content)

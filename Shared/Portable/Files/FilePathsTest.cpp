@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 
@@ -15,8 +16,10 @@
 #include "Files/FileReadingLoop.h"
 #include "Files/ReadFile.h"
 #include "testing/FileContents.h"
+#include "testing/ScopedFileSizeLimit.h"
 #include "testing/StreamLogs.h"
 #include "testing/TemporaryDirectory.h"
+#include "testing/ThreadWrites.h"
 
 namespace {
 
@@ -227,6 +230,72 @@ TEST(FileDataSinkTest, WritesTheStreamFromItsOffset) {
   quietSink.Start();
   again.Close();
   EXPECT_NO_THROW(quietSink.ReceiveEnd());
+}
+
+// A stream of three buffers and a little, cut into pieces of every kind: a
+// byte at a time, pieces that straddle the buffer's end, pieces larger than
+// the buffer. However it is cut, the file gets whole buffers while the
+// stream goes on, one system call each, and the rest in one more at the end.
+TEST(FileDataSinkTest, GathersThePiecesIntoOneWritePerBuffer) {
+  constexpr uint32_t kBuffer = FileDataSink::kBufferSize;
+  std::string stream(3 * kBuffer + 123, '\0');
+  for (size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<char>('a' + i % 23);
+  if (!ThreadWritesSoFar()) GTEST_SKIP() << "no count of this thread's own writes here";
+  const Targets targets;
+  for (const uint32_t piece : {1u, 7u, 1000u, kBuffer - 1, kBuffer, kBuffer + 5, 3 * kBuffer}) {
+    SCOPED_TRACE(piece);
+    FileWritingPath path(targets.At("stream"), FileWritingPath::OpenNewFileOrAsNewFile());
+    FileDataSink sink(FileDataSink::noFlush);
+    DataReceiver& receiver = sink(path, 0);
+    const ThreadWrites before = *ThreadWritesSoFar();
+    receiver.Start();
+    for (size_t at = 0; at < stream.size(); at += piece) {
+      receiver.Receive(ConstData(
+          stream.data() + at, static_cast<uint32_t>(std::min<size_t>(piece, stream.size() - at))));
+    }
+    const ThreadWrites streaming = *ThreadWritesSoFar();
+    EXPECT_EQ(streaming.calls - before.calls, 3u);
+    EXPECT_EQ(path.Length(), 3u * kBuffer) << "only whole buffers before the end";
+    receiver.ReceiveEnd();
+    const ThreadWrites after = *ThreadWritesSoFar();
+    EXPECT_EQ(after.calls - before.calls, 4u);
+    EXPECT_EQ(after.bytes - before.bytes, stream.size());
+    path.Close();
+    EXPECT_EQ(Content(targets.Path("stream")), stream);
+  }
+}
+
+// A volume that fills up, met by the write at the end of a stream that
+// never filled a buffer and by the write of a full buffer: the write takes
+// what fits (a short write) and then fails, the failure reaches the caller,
+// at the latest from ReceiveEnd, and the stream stays failed, so that nothing
+// is written past the gap, until it starts anew.
+TEST(FileDataSinkTest, AWriteThatFailsFailsTheStreamAtTheLatestAtItsEnd) {
+  const Targets targets;
+  const std::string small(5000, 's');
+  const std::string large(FileDataSink::kBufferSize + 10, 'L');
+  FileWritingPath path(targets.At("full"), FileWritingPath::OpenNewFileOrAsNewFile());
+  FileDataSink sink(FileDataSink::noFlush);
+  DataReceiver& receiver = sink(path, 0);
+  {
+    const ScopedFileSizeLimit full(1000);
+    receiver.Start();
+    for (size_t at = 0; at < small.size(); at += 10) {
+      EXPECT_NO_THROW(receiver.Receive(ConstData(small.data() + at, 10)));
+    }
+    EXPECT_THROW(receiver.ReceiveEnd(), FileIOError);
+    EXPECT_EQ(path.Length(), 1000u);
+
+    receiver.Start();
+    EXPECT_THROW(receiver.Receive(ConstData(large)), FileIOError);
+  }
+  EXPECT_THROW(receiver.Receive(ConstData("more")), FileIOError);
+  EXPECT_THROW(receiver.ReceiveEnd(), FileIOError);
+  EXPECT_EQ(Content(targets.Path("full")), std::string(1000, 'L'));
+
+  StartReceiveAndEnd(receiver, ConstData(large));
+  path.Close();
+  EXPECT_EQ(Content(targets.Path("full")), large);
 }
 
 size_t OpenDescriptorCount() {

@@ -1,5 +1,7 @@
 #include "XML/XMLWriterPL.h"
 
+#include <cstring>
+
 #include "Text/Numeral.h"
 
 namespace {
@@ -27,7 +29,7 @@ bool IsValidName(ConstData name) {
 
 // The entity for a byte that markup reserves; null for every other byte.
 // The quotation mark is reserved only inside attribute values.
-const char* EntityFor(unsigned char c, bool inAttributeValue) {
+constexpr const char* EntityFor(unsigned char c, bool inAttributeValue) {
   switch (c) {
     case '&':
       return "&amp;";
@@ -42,23 +44,100 @@ const char* EntityFor(unsigned char c, bool inAttributeValue) {
   }
 }
 
-// Passes text on in runs of bytes that need no change; replace.Needed(c) says
-// which bytes change and replace.Write writes what stands for one of them.
-template <typename Replace>
-void WriteEscaped(LineReceiver& receiver, ConstData text, Replace replace) {
-  const unsigned char* run = text.Start();
-  for (const unsigned char* p = text.Start(); p != text.End(); ++p) {
-    if (!replace.Needed(*p)) continue;
-    if (run != p) receiver.Receive(ConstData(run, p));
-    replace.Write(receiver, *p);
-    run = p + 1;
+// Which bytes each kind of text replaces, a table per kind: the scan below
+// looks every byte of every text up, and a lookup is what it can afford.
+struct ReplacedBytes {
+  bool inText[256];      // character data taken as single-byte characters
+  bool inUTF8Text[256];  // character data in UTF-8
+  bool inAttributeValue[256];
+};
+
+constexpr ReplacedBytes MakeReplacedBytes() {
+  ReplacedBytes replaced{};
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    replaced.inUTF8Text[c] = EntityFor(byte, false) != nullptr;
+    replaced.inText[c] = replaced.inUTF8Text[c] || byte >= 128;
+    replaced.inAttributeValue[c] = EntityFor(byte, true) != nullptr;
   }
-  if (run != text.End()) receiver.Receive(ConstData(run, text.End()));
+  return replaced;
 }
 
-StringPL StringOf(ConstData bytes) { return StringPL(bytes.Chars(), bytes.Length()); }
+constexpr ReplacedBytes kReplaced = MakeReplacedBytes();
+
+// Eight bytes at a time: most text needs no change at all, and a word of it
+// is tested for the few bytes that do in a handful of operations.
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+constexpr uint64_t kEveryHighBit = 0x8080808080808080u;
+
+uint64_t EightBytesAt(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether any byte of word is the byte: exact as a yes or no.
+constexpr bool AnyByteIs(uint64_t word, unsigned char byte) {
+  const uint64_t zeroWhereEqual = word ^ (kEveryByte * byte);
+  return ((zeroWhereEqual - kEveryByte) & ~zeroWhereEqual & kEveryHighBit) != 0;
+}
+
+struct MarkupBytes {
+  bool operator()(uint64_t word) const {
+    return AnyByteIs(word, '&') || AnyByteIs(word, '<') || AnyByteIs(word, '>');
+  }
+};
+
+struct MarkupOrUpperHalfBytes {
+  bool operator()(uint64_t word) const {
+    return (word & kEveryHighBit) != 0 || MarkupBytes()(word);
+  }
+};
+
+struct AttributeValueBytes {
+  bool operator()(uint64_t word) const { return MarkupBytes()(word) || AnyByteIs(word, '"'); }
+};
+
+// Passes text on in runs of bytes that need no change; replaced[c] says which
+// bytes change (anyReplaced, whether any of eight does) and write writes what
+// stands for one of them.
+template <typename AnyReplaced, typename Write>
+void WriteEscaped(LineReceiver& receiver, ConstData text, const bool (&replaced)[256],
+                  AnyReplaced anyReplaced, Write write) {
+  const unsigned char* const end = text.End();
+  const unsigned char* run = text.Start();
+  const unsigned char* p = run;
+  for (;;) {
+    while (end - p >= 8 && !anyReplaced(EightBytesAt(p))) p += 8;
+    // Byte by byte up to the byte that changes, within the word that held
+    // one, or to the end.
+    while (p != end && !replaced[*p]) ++p;
+    if (p == end) break;
+    if (run != p) receiver.Receive(ConstData(run, p));
+    write(receiver, *p);
+    run = ++p;
+  }
+  if (run != end) receiver.Receive(ConstData(run, end));
+}
 
 int PrintfLength(ConstData bytes) { return static_cast<int>(bytes.Length()); }
+
+// What stands for a byte that character data replaces: its entity, or a
+// character reference for one of the upper half.
+void WriteReference(LineReceiver& receiver, unsigned char c) {
+  if (const char* entity = EntityFor(c, false)) {
+    receiver.Receive(ConstData(entity));
+    return;
+  }
+  receiver.Receive(ConstData("&#x"));
+  receiver.Receive(MakeAsciiHexNumeral(c, 2));
+  receiver.Receive(ConstData(";"));
+}
+
+// What stands for a byte that an attribute value replaces.
+void WriteAttributeEntity(LineReceiver& receiver, unsigned char c) {
+  receiver.Receive(ConstData(EntityFor(c, true)));
+}
 
 }  // namespace
 
@@ -117,8 +196,12 @@ void XMLWriterPL::BeginElement(const StringPL& name, const AttributeList& attrib
 
 void XMLWriterPL::BeginElement(ConstData name, const AttributeList& attributes) {
   if (validateNames) CheckNames(name, attributes);
-  // Pushed first: a failing allocation then leaves nothing written.
-  openElements_.push_back(StringOf(name));
+  // Named first, each step changing nothing when it fails: a failing
+  // allocation then leaves nothing written.
+  openStarts_.reserve(openStarts_.size() + 1);
+  const auto start = static_cast<uint32_t>(openNames_.size());
+  if (!name.IsEmpty()) openNames_.append(name.Chars(), name.Length());
+  openStarts_.push_back(start);
   NewLine(Depth() - 1);
   Put("<");
   Put(name);
@@ -146,18 +229,19 @@ void XMLWriterPL::CheckNames(ConstData name, const AttributeList& attributes) co
 }
 
 void XMLWriterPL::EndElement() {
-  if (openElements_.empty()) throw NoOpenXMLElement();
+  if (openStarts_.empty()) throw NoOpenXMLElement();
   if (lastOutput_ == Output::endTag) NewLine(Depth() - 1);
-  const StringPL& name = openElements_.back();
+  const uint32_t start = openStarts_.back();
   Put("</");
-  Put(ConstData(name.AsChar(), name.GetLength()));
+  Put(ConstData(openNames_.data() + start, static_cast<uint32_t>(openNames_.size() - start)));
   Put(">");
-  openElements_.pop_back();
+  openNames_.resize(start);
+  openStarts_.pop_back();
   lastOutput_ = Output::endTag;
 }
 
 void XMLWriterPL::EndDocument() {
-  while (!openElements_.empty()) EndElement();
+  while (!openStarts_.empty()) EndElement();
   receiver_.ReceiveEnd(0);
 }
 
@@ -207,32 +291,16 @@ void XMLWriterPL::WriteComment(const StringPL& text) {
 }
 
 void XMLWriterPL::WriteCharacterData(ConstData text, bool utf8) {
-  struct {
-    bool utf8;
-    bool Needed(unsigned char c) const {
-      return EntityFor(c, false) != nullptr || (c >= 128 && !utf8);
-    }
-    void Write(LineReceiver& receiver, unsigned char c) const {
-      if (const char* entity = EntityFor(c, false)) {
-        receiver.Receive(ConstData(entity));
-        return;
-      }
-      receiver.Receive(ConstData("&#x"));
-      receiver.Receive(MakeAsciiHexNumeral(c, 2));
-      receiver.Receive(ConstData(";"));
-    }
-  } const references{utf8};
-  WriteEscaped(receiver_, text, references);
+  if (utf8) {
+    WriteEscaped(receiver_, text, kReplaced.inUTF8Text, MarkupBytes(), WriteReference);
+  } else {
+    WriteEscaped(receiver_, text, kReplaced.inText, MarkupOrUpperHalfBytes(), WriteReference);
+  }
 }
 
 void XMLWriterPL::WriteAttributeValue(ConstData value) {
-  struct {
-    bool Needed(unsigned char c) const { return EntityFor(c, true) != nullptr; }
-    void Write(LineReceiver& receiver, unsigned char c) const {
-      receiver.Receive(ConstData(EntityFor(c, true)));
-    }
-  } const entities{};
-  WriteEscaped(receiver_, value, entities);
+  WriteEscaped(receiver_, value, kReplaced.inAttributeValue, AttributeValueBytes(),
+               WriteAttributeEntity);
 }
 
 void XMLWriterPL::LineBreak() { receiver_.ReceiveLineBreak(Range<unsigned long long>(0, 0)); }

@@ -6,6 +6,7 @@
 #define KVE_XML_XML_WRITER_PL_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Streams/LineReceiver.h"
@@ -87,10 +88,15 @@ class XMLWriterPL {
   bool validateNames = true;
 
  private:
-  std::vector<StringPL> openElements_;  // outermost first
+  // The names of the open elements, outermost first, end to end in one
+  // block, and where each starts there: a document of many elements copies
+  // each name once and allocates for its deepest path only. An end tag
+  // writes the bytes its start tag wrote.
+  std::string openNames_;
+  std::vector<uint32_t> openStarts_;
   Output lastOutput_ = Output::nothing;
 
-  uint32_t Depth() const { return static_cast<uint32_t>(openElements_.size()); }
+  uint32_t Depth() const { return static_cast<uint32_t>(openStarts_.size()); }
   bool BreaksLines() const { return style_ < 2; }
   void Put(ConstData piece) { receiver_.Receive(piece); }
   void LineBreak();

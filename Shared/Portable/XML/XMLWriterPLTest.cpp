@@ -139,13 +139,23 @@ TEST(XMLWriterPLTest, EscapesEveryByteByItsPlace) {
     const std::string inUTF8 = !named.empty() ? named : byte;
     const std::string inValue = value == '"' ? "&quot;" : !named.empty() ? named : byte;
 
-    const std::string text = "a" + byte + "b";
-    EXPECT_EQ(Written(2, [&](XMLWriterPL& w) { w.WriteCharacterData(ConstData(text), false); }),
-              "a" + inText + "b");
-    EXPECT_EQ(Written(2, [&](XMLWriterPL& w) { w.WriteCharacterData(ConstData(text), true); }),
-              "a" + inUTF8 + "b");
-    EXPECT_EQ(Written(2, [&](XMLWriterPL& w) { w.WriteAttributeValue(ConstData(text)); }),
-              "a" + inValue + "b");
+    // Texts are scanned eight bytes at a time where they are long enough:
+    // the byte goes into a short text and into every place of a word and
+    // of the tail of a long one.
+    const std::string plain = "abcdefghijklmnopqrs";
+    for (const size_t at : {size_t{1}, size_t{0}, size_t{7}, size_t{8}, size_t{15}, size_t{18}}) {
+      const std::string around = at == 1 ? "ab" : plain;
+      SCOPED_TRACE(at);
+      const std::string before = around.substr(0, at);
+      const std::string after = around.substr(at);
+      const std::string text = before + byte + after;
+      EXPECT_EQ(Written(2, [&](XMLWriterPL& w) { w.WriteCharacterData(ConstData(text), false); }),
+                before + inText + after);
+      EXPECT_EQ(Written(2, [&](XMLWriterPL& w) { w.WriteCharacterData(ConstData(text), true); }),
+                before + inUTF8 + after);
+      EXPECT_EQ(Written(2, [&](XMLWriterPL& w) { w.WriteAttributeValue(ConstData(text)); }),
+                before + inValue + after);
+    }
   }
 }
 
@@ -249,6 +259,14 @@ TEST(XMLWriterPLTest, WritesAnyNameWhenValidationIsOff) {
                       writer.EndElement();
                     }),
             "<1 a x y=\"1\"></1 a>");
+  // An end tag repeats its start tag's name byte for byte, a 0 byte included.
+  const std::string zero("z\0z", 3);
+  EXPECT_EQ(Written(2,
+                    [&](XMLWriterPL& writer) {
+                      writer.BeginElement(ConstData(zero), XMLWriterPL::emptyAttributeList);
+                      writer.EndElement();
+                    }),
+            "<" + zero + "></" + zero + ">");
 }
 
 TEST(XMLWriterPLTest, AFailedStartTagLeavesTheOpenElementsAsTheyWere) {

@@ -146,7 +146,11 @@ class FileReader : public DataReader {
   uint64_t length_ = 0;
 };
 
-// Writes into an open writing path at explicit positions.
+// Writes into an open writing path at explicit positions. Each call goes
+// straight to the file, as one positioned write of all its bytes (repeated
+// only for what a short write left): nothing is held back, so an error
+// belongs to the call that met it. Streams of small pieces are written
+// through FileDataSink, which gathers them into large writes.
 class FileWriter : public DataWriter {
  public:
   enum EndOfFile { WritePositionEndOfFile };

@@ -1,0 +1,158 @@
+// The response writer beside its peers. Ours is TallicorResponseIOWrite, as
+// the agent answers: the records of the response-shaped document of
+// ResponseDocument.h (its first 100,000 items, and all 200,000) written as
+// "response.xml" into the build's sandbox response directory. Every side
+// does the same file work, so that only the writing differs: a temporary
+// file in that directory, written, put on the device (fsync) and moved onto
+// its name. pugixml saves the same document from its DOM with
+// xml_document::save_file; the ceiling is one fwrite of the very bytes ours
+// writes. Throughput counts the bytes ours writes on every side, over the
+// wall time (what the tool waits for), so the ratio is the inverse ratio of
+// the times; the CPU time of each side is in the console output.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+
+#include "Platform/SystemPaths.h"
+#include "ResponseDocument.h"
+#include "TallicorResponseIO.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& Directory() {
+  static const fs::path directory = [] {
+    fs::path made(kAgentResponseDirectoryPath);
+    fs::create_directories(made);
+    fs::permissions(made, fs::perms(0755));
+    return made;
+  }();
+  return directory;
+}
+
+std::string Content(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// What every side writes, made once per size outside the timing.
+struct Work {
+  TallicorResponse response{Progress};
+  pugi::xml_document dom;
+  std::string bytes;  // what ours writes
+  bool sameAsDocument = false;
+};
+
+const Work& WorkOf(size_t items) {
+  static std::map<size_t, Work> works;
+  auto found = works.find(items);
+  if (found != works.end()) return found->second;
+  Work& work = works[items];
+  const std::string document = bench::ResponseDocumentOf(items);
+  const fs::path file = Directory() / "response.xml";
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << document;
+  fs::permissions(file, fs::perms(0644));
+  work.response = TallicorResponseIORead();
+  TallicorResponseIOWrite(work.response);
+  work.bytes = Content(file);
+  work.sameAsDocument = work.bytes == document;
+  work.dom.load_buffer(document.data(), document.size());
+  return work;
+}
+
+// The same end as ours: the data on the device, then the name.
+bool SyncAndMove(const fs::path& temporary, const fs::path& target) {
+  const int file = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = file >= 0 && fsync(file) == 0;
+  if (file >= 0) close(file);
+  return synced && rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+void Finish(benchmark::State& state, const Work& work) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * work.bytes.size()));
+  state.counters["items"] = static_cast<double>(work.response.GetComplianceCount());
+}
+
+void BM_Ours(benchmark::State& state) {
+  const Work& work = WorkOf(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) TallicorResponseIOWrite(work.response);
+  Finish(state, work);
+}
+
+void BM_Pugixml(benchmark::State& state) {
+  const Work& work = WorkOf(static_cast<size_t>(state.range(0)));
+  const fs::path temporary = Directory() / "pugixmlTemp.xml";
+  const fs::path target = Directory() / "pugixml.xml";
+  for (auto _ : state) {
+    if (!work.dom.save_file(temporary.c_str(), "\t") || !SyncAndMove(temporary, target)) {
+      state.SkipWithError("pugixml could not save");
+      break;
+    }
+  }
+  Finish(state, work);
+}
+
+void BM_Fwrite(benchmark::State& state) {
+  const Work& work = WorkOf(static_cast<size_t>(state.range(0)));
+  const fs::path temporary = Directory() / "fwriteTemp.xml";
+  const fs::path target = Directory() / "fwrite.xml";
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(work.bytes.data(), 1, work.bytes.size(),
+                                                        file) == work.bytes.size();
+    if (file == nullptr || std::fclose(file) != 0 || !written || !SyncAndMove(temporary, target)) {
+      state.SkipWithError("fwrite failed");
+      break;
+    }
+  }
+  Finish(state, work);
+}
+
+constexpr int64_t kSizes[] = {100000, static_cast<int64_t>(bench::kItems)};
+
+// Row names pair ours with the peers: <work>/ours/<items>, <work>/peer_<name>/<items>.
+void Register() {
+  for (const int64_t items : kSizes) {
+    benchmark::RegisterBenchmark("ResponseWrite/ours", BM_Ours)
+        ->Arg(items)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ResponseWrite/peer_pugixml", BM_Pugixml)
+        ->Arg(items)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ResponseWrite/peer_fwrite", BM_Fwrite)
+        ->Arg(items)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (const int64_t items : kSizes) {
+    const Work& work = WorkOf(static_cast<size_t>(items));
+    std::printf("%lld items: ours writes %zu bytes, %s the document read\n",
+                static_cast<long long>(items), work.bytes.size(),
+                work.sameAsDocument ? "byte for byte" : "NOT byte for byte");
+  }
+  std::printf("in %s\n", Directory().c_str());
+  Register();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
