@@ -213,8 +213,8 @@ ToolRun RunTool(Tool tool, const char* flags) {
                                "--flags", flags, "--format", "json"});
   }
   // As the package's tests run it: the source tree's package over the
-  // build's sandboxed library.
-  const ScopedEnvironmentVariable package("PYTHONPATH", PYTHON_PACKAGE_DIRECTORY);
+  // build's sandboxed library, looking at the sandbox's places.
+  const ScopedEnvironmentVariable package("PYTHONPATH", PYTHON_PATH);
   const ScopedEnvironmentVariable library("LD_LIBRARY_PATH", COMPLIANCE_LIBRARY_DIRECTORY);
   ToolRun run{RunProgram(words)};
   std::ifstream(peakFile) >> run.peakKilobytes;
