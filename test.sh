@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
 #   ./test.sh              normal build in build/
-#   ./test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/
+#   ./test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in
+#                          build-sanitize/, with clang: CI then builds with both compilers
 set -euo pipefail
 cd "$(dirname "$0")"
 

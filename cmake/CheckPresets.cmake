@@ -59,7 +59,7 @@ expect_preset(default SCRIPT test.sh BINARY_DIR build
   SETTINGS KVE_ROOT_PREFIX= KVE_SANITIZE=OFF KVE_WERROR=ON KVE_BENCH=ON
            CMAKE_BUILD_TYPE=RelWithDebInfo)
 expect_preset(sanitize SCRIPT test.sh BINARY_DIR build-sanitize
-  SETTINGS KVE_ROOT_PREFIX= KVE_SANITIZE=ON KVE_WERROR=ON KVE_BENCH=OFF)
+  SETTINGS KVE_ROOT_PREFIX= KVE_SANITIZE=ON KVE_WERROR=ON KVE_BENCH=OFF CMAKE_CXX_COMPILER=clang++)
 expect_preset(release-bench SCRIPT scripts/bench BINARY_DIR build-bench
   SETTINGS CMAKE_BUILD_TYPE=Release KVE_BENCH=ON BUILD_TESTING=OFF
            KVE_ROOT_PREFIX=<source>/build-bench/sandbox)
