@@ -4,37 +4,7 @@
 #include <cstring>
 
 #include "Files/FileErrors.h"
-
-namespace {
-
-// Copies n bytes, n at most 16, with a few moves of fixed size instead of a
-// call: most pieces are that short (a single byte most often: "<", ">", a
-// tab), and for them the call would cost more than the copy. The two moves
-// of a size overlap where n falls between sizes.
-template <typename Word>
-inline void CopyOverlapping(unsigned char* to, const unsigned char* from, uint32_t n) {
-  Word head, tail;
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-}
-
-inline void CopyShort(unsigned char* to, const unsigned char* from, uint32_t n) {
-  if (n == 1) {
-    *to = *from;
-  } else if (n >= 8) {
-    CopyOverlapping<uint64_t>(to, from, n);
-  } else if (n >= 4) {
-    CopyOverlapping<uint32_t>(to, from, n);
-  } else if (n >= 2) {
-    CopyOverlapping<uint16_t>(to, from, n);
-  }
-}
-
-constexpr uint32_t kShortPiece = 16;
-
-}  // namespace
+#include "Text/ShortCopy.h"
 
 DataReceiver& FileDataSink::operator()(MacintoshPlatform::FileWritingPath& path, uint64_t offset) {
   path_ = &path;
@@ -49,7 +19,7 @@ void FileDataSink::Start() {
   writer_.Start(*path_, offset_);
   held_ = 0;
   failure_ = nullptr;
-  shortRoomEnd_ = kBufferSize - kShortPiece;
+  shortRoomEnd_ = kBufferSize - kShortCopyLimit;
 }
 
 void FileDataSink::Receive(ConstData data) {
@@ -57,7 +27,7 @@ void FileDataSink::Receive(ConstData data) {
   // a few moves and nothing else, no call.
   const uint32_t length = data.Length();
   const uint32_t held = held_;
-  if (length <= kShortPiece && held < shortRoomEnd_) {
+  if (length <= kShortCopyLimit && held < shortRoomEnd_) {
     CopyShort(buffer_.get() + held, data.Start(), length);
     held_ = held + length;
     return;

@@ -101,8 +101,8 @@ struct AttributeValueBytes {
 // Passes text on in runs of bytes that need no change; replaced[c] says which
 // bytes change (anyReplaced, whether any of eight does) and write writes what
 // stands for one of them.
-template <typename AnyReplaced, typename Write>
-void WriteEscaped(LineReceiver& receiver, ConstData text, const bool (&replaced)[256],
+template <typename PutPiece, typename AnyReplaced, typename Write>
+void WriteEscaped(PutPiece put, ConstData text, const bool (&replaced)[256],
                   AnyReplaced anyReplaced, Write write) {
   const unsigned char* const end = text.End();
   const unsigned char* run = text.Start();
@@ -113,31 +113,37 @@ void WriteEscaped(LineReceiver& receiver, ConstData text, const bool (&replaced)
     // one, or to the end.
     while (p != end && !replaced[*p]) ++p;
     if (p == end) break;
-    if (run != p) receiver.Receive(ConstData(run, p));
-    write(receiver, *p);
+    if (run != p) put(ConstData(run, p));
+    write(put, *p);
     run = ++p;
   }
-  if (run != end) receiver.Receive(ConstData(run, end));
+  if (run != end) put(ConstData(run, end));
 }
 
 int PrintfLength(ConstData bytes) { return static_cast<int>(bytes.Length()); }
 
 // What stands for a byte that character data replaces: its entity, or a
 // character reference for one of the upper half.
-void WriteReference(LineReceiver& receiver, unsigned char c) {
-  if (const char* entity = EntityFor(c, false)) {
-    receiver.Receive(ConstData(entity));
-    return;
+struct WriteReference {
+  template <typename PutPiece>
+  void operator()(PutPiece put, unsigned char c) const {
+    if (const char* entity = EntityFor(c, false)) {
+      put(ConstData(entity));
+      return;
+    }
+    put(ConstData("&#x"));
+    put(MakeAsciiHexNumeral(c, 2));
+    put(ConstData(";"));
   }
-  receiver.Receive(ConstData("&#x"));
-  receiver.Receive(MakeAsciiHexNumeral(c, 2));
-  receiver.Receive(ConstData(";"));
-}
+};
 
 // What stands for a byte that an attribute value replaces.
-void WriteAttributeEntity(LineReceiver& receiver, unsigned char c) {
-  receiver.Receive(ConstData(EntityFor(c, true)));
-}
+struct WriteAttributeEntity {
+  template <typename PutPiece>
+  void operator()(PutPiece put, unsigned char c) const {
+    put(ConstData(EntityFor(c, true)));
+  }
+};
 
 }  // namespace
 
@@ -173,6 +179,7 @@ XMLWriterPL::XMLWriterPL(LineReceiver& receiver, const XMLFormatStyle& format)
 
 void XMLWriterPL::BeginDocument(const StringPL& rootName, const AttributeList& rootAttributes,
                                 const NullOr<StringPL>& encoding) {
+  lineHeld_ = 0;  // whatever a document given up left
   receiver_.Start(0);
   Put("<?xml version=\"1.0\"");
   if (!encoding.IsNull()) {
@@ -242,6 +249,7 @@ void XMLWriterPL::EndElement() {
 
 void XMLWriterPL::EndDocument() {
   while (!openStarts_.empty()) EndElement();
+  Flush();
   receiver_.ReceiveEnd(0);
 }
 
@@ -291,19 +299,44 @@ void XMLWriterPL::WriteComment(const StringPL& text) {
 }
 
 void XMLWriterPL::WriteCharacterData(ConstData text, bool utf8) {
+  const auto put = [this](ConstData piece) { Put(piece); };
   if (utf8) {
-    WriteEscaped(receiver_, text, kReplaced.inUTF8Text, MarkupBytes(), WriteReference);
+    WriteEscaped(put, text, kReplaced.inUTF8Text, MarkupBytes(), WriteReference());
   } else {
-    WriteEscaped(receiver_, text, kReplaced.inText, MarkupOrUpperHalfBytes(), WriteReference);
+    WriteEscaped(put, text, kReplaced.inText, MarkupOrUpperHalfBytes(), WriteReference());
   }
 }
 
 void XMLWriterPL::WriteAttributeValue(ConstData value) {
-  WriteEscaped(receiver_, value, kReplaced.inAttributeValue, AttributeValueBytes(),
-               WriteAttributeEntity);
+  const auto put = [this](ConstData piece) { Put(piece); };
+  WriteEscaped(put, value, kReplaced.inAttributeValue, AttributeValueBytes(),
+               WriteAttributeEntity());
 }
 
-void XMLWriterPL::LineBreak() { receiver_.ReceiveLineBreak(Range<unsigned long long>(0, 0)); }
+void XMLWriterPL::PutOther(ConstData piece) {
+  const uint32_t length = piece.Length();
+  if (length > kLineRoom - lineHeld_) Flush();
+  if (length > kLineRoom) {
+    receiver_.Receive(piece);
+    return;
+  }
+  if (length != 0) std::memcpy(line_ + lineHeld_, piece.Start(), length);
+  lineHeld_ += length;
+}
+
+void XMLWriterPL::Flush() {
+  if (lineHeld_ == 0) return;
+  // Counted as passed on before the receiver sees it: a receiver that throws
+  // has failed the stream, and the line must not go to it a second time.
+  const uint32_t held = lineHeld_;
+  lineHeld_ = 0;
+  receiver_.Receive(ConstData(line_, held));
+}
+
+void XMLWriterPL::LineBreak() {
+  Flush();
+  receiver_.ReceiveLineBreak(Range<unsigned long long>(0, 0));
+}
 
 void XMLWriterPL::NewLine(uint32_t indentation) {
   if (!BreaksLines()) return;

@@ -2,6 +2,11 @@
 // LineReceiver, keeping the stack of open elements and escaping what it is
 // given. Line ends are the receiver's business: the writer only says where a
 // line breaks (a LineFlattener turns that into CR LF for the exchange files).
+// The pieces of a line are gathered and passed on together, at the line's
+// break or at the end of the document (a piece longer than the room for them
+// goes on alone): a line is a handful of short pieces, and one call for it
+// costs the receiver less than one per piece. Flush passes on the line so
+// far, for a writer of fragments that never ends a document.
 #ifndef KVE_XML_XML_WRITER_PL_H
 #define KVE_XML_XML_WRITER_PL_H
 
@@ -14,6 +19,7 @@
 #include "Text/ListPL.h"
 #include "Text/NullOr.h"
 #include "Text/Pair.h"
+#include "Text/ShortCopy.h"
 #include "Text/StringPL.h"
 
 class InvalidXMLElementName : public ExceptionPL {
@@ -76,6 +82,10 @@ class XMLWriterPL {
   void WriteCharacterData(ConstData text, bool utf8);
   void WriteAttributeValue(ConstData value);
 
+  // Passes on what is gathered of the current line; EndDocument and every
+  // line break do it themselves.
+  void Flush();
+
  private:
   enum class Output { nothing, startTag, text, endTag };
 
@@ -95,10 +105,24 @@ class XMLWriterPL {
   std::string openNames_;
   std::vector<uint32_t> openStarts_;
   Output lastOutput_ = Output::nothing;
+  // The pieces of the current line not yet passed on.
+  static constexpr uint32_t kLineRoom = 512;
+  uint32_t lineHeld_ = 0;
+  unsigned char line_[kLineRoom];
 
   uint32_t Depth() const { return static_cast<uint32_t>(openStarts_.size()); }
   bool BreaksLines() const { return style_ < 2; }
-  void Put(ConstData piece) { receiver_.Receive(piece); }
+  void Put(ConstData piece) {
+    const uint32_t length = piece.Length();
+    if (length <= kShortCopyLimit && lineHeld_ <= kLineRoom - kShortCopyLimit) {
+      CopyShort(line_ + lineHeld_, piece.Start(), length);
+      lineHeld_ += length;
+      return;
+    }
+    PutOther(piece);
+  }
+  // Put for any piece but a short one with room for it.
+  void PutOther(ConstData piece);
   void LineBreak();
   // A line break, and in style 0 one tab per level.
   void NewLine(uint32_t indentation);

@@ -28,6 +28,7 @@ std::string Written(uint32_t style, const std::function<void(XMLWriterPL&)>& wri
   XMLWriterPL writer(flattener(LineFlattener::lf, log), XMLWriterPL::XMLFormatStyle{style});
   writer.validateNames = false;
   write(writer);
+  writer.Flush();
   return log.Bytes();
 }
 
@@ -46,20 +47,10 @@ TEST(XMLWriterPLTest, WritesTheExchangeLayoutThroughACrLfFlattener) {
     writer.WriteString(ConstData("x<y"));
     writer.EndDocument();
   }
-  EXPECT_EQ(pieces.events, (Events{"start 0",   "+<?xml version=\"1.0\"",
-                                   "+?>",       "break 0-0",
-                                   "+<",        "+R",
-                                   "+ ",        "+Version",
-                                   "+=\"",      "+1.0",
-                                   "+\"",       "+>",
-                                   "break 0-0", "+\t",
-                                   "+<",        "+A",
-                                   "+>",        "+x",
-                                   "+&lt;",     "+y",
-                                   "+</",       "+A",
-                                   "+>",        "break 0-0",
-                                   "+</",       "+R",
-                                   "+>",        "end 0"}));
+  // A line's pieces come as one.
+  EXPECT_EQ(pieces.events,
+            (Events{"start 0", "+<?xml version=\"1.0\"?>", "break 0-0", "+<R Version=\"1.0\">",
+                    "break 0-0", "+\t<A>x&lt;y</A>", "break 0-0", "+</R>", "end 0"}));
   EXPECT_EQ(bytes.Bytes(),
             "<?xml version=\"1.0\"?>\r\n<R Version=\"1.0\">\r\n\t<A>x&lt;y</A>\r\n</R>");
 }
@@ -159,15 +150,25 @@ TEST(XMLWriterPLTest, EscapesEveryByteByItsPlace) {
   }
 }
 
-TEST(XMLWriterPLTest, PassesUnchangedRunsAsOnePiece) {
+TEST(XMLWriterPLTest, GathersShortPiecesAndPassesLongRunsWhole) {
   LineLog log;
   XMLWriterPL writer(log, XMLWriterPL::XMLFormatStyle{0});
   writer.WriteString(
       ConstData("ab\xe9"
                 "cd&&\"e"));
   writer.WriteAttributeValue(ConstData("\"x\xe9"));
-  EXPECT_EQ(log.events, (Events{"+ab", "+&#x", "+e9", "+;", "+cd", "+&amp;", "+&amp;", "+\"e",
-                                "+&quot;", "+x\xe9"}));
+  EXPECT_TRUE(log.events.empty()) << "passed on before the line ended";
+  writer.Flush();
+  EXPECT_EQ(log.events, (Events{"+ab&#xe9;cd&amp;&amp;\"e&quot;x\xe9"}));
+
+  // A run longer than the room for a line goes on as one piece, after what
+  // was gathered before it; nothing is split or lost around it.
+  log.events.clear();
+  const std::string run(5000, 'a');
+  writer.WriteString(ConstData("x<"));
+  writer.WriteString(ConstData(run + "<" + run));
+  writer.Flush();
+  EXPECT_EQ(log.events, (Events{"+x&lt;", "+" + run, "+&lt;", "+" + run}));
 }
 
 TEST(XMLWriterPLTest, WritesAttributesInListOrderEscapingOnlyValues) {
