@@ -9,7 +9,6 @@ from __future__ import annotations
 import base64
 import gzip
 import hashlib
-import importlib.util
 import io
 import pathlib
 import sys
@@ -35,12 +34,11 @@ ConfigSettings = dict[str, Any] | None
 
 def _project_facts_module() -> ModuleType:
     # Loaded by its path: importing the package would need what it imports.
-    name = "_tallicor_project_facts"
-    spec = importlib.util.spec_from_file_location(name, _SOURCE / _PACKAGE / "project_facts.py")
-    assert spec is not None and spec.loader is not None
-    module = importlib.util.module_from_spec(spec)
-    sys.modules[name] = module  # as an import would, for its data classes
-    spec.loader.exec_module(module)
+    path = _SOURCE / _PACKAGE / "project_facts.py"
+    module = ModuleType("_tallicor_project_facts")
+    module.__file__ = str(path)
+    sys.modules[module.__name__] = module  # as an import would, for its data classes
+    exec(compile(path.read_text(encoding="utf-8"), str(path), "exec"), module.__dict__)
     return module
 
 
