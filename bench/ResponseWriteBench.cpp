@@ -90,52 +90,57 @@ void BM_Ours(benchmark::State& state) {
   Finish(state, work);
 }
 
-void BM_Pugixml(benchmark::State& state) {
+// A peer's run: write makes the temporary file whole, or says it could not;
+// the data then goes on the device and the file onto its name, as ours does.
+template <typename Write>
+void RunPeer(benchmark::State& state, const char* name, Write write) {
   const Work& work = WorkOf(static_cast<size_t>(state.range(0)));
-  const fs::path temporary = Directory() / "pugixmlTemp.xml";
-  const fs::path target = Directory() / "pugixml.xml";
+  const fs::path temporary = Directory() / (std::string(name) + "Temp.xml");
+  const fs::path target = Directory() / (std::string(name) + ".xml");
   for (auto _ : state) {
-    if (!work.dom.save_file(temporary.c_str(), "\t") || !SyncAndMove(temporary, target)) {
-      state.SkipWithError("pugixml could not save");
+    if (!write(work, temporary) || !SyncAndMove(temporary, target)) {
+      state.SkipWithError((std::string(name) + " could not write").c_str());
       break;
     }
   }
   Finish(state, work);
 }
 
+void BM_Pugixml(benchmark::State& state) {
+  RunPeer(state, "pugixml", [](const Work& work, const fs::path& temporary) {
+    return work.dom.save_file(temporary.c_str(), "\t");
+  });
+}
+
 void BM_Fwrite(benchmark::State& state) {
-  const Work& work = WorkOf(static_cast<size_t>(state.range(0)));
-  const fs::path temporary = Directory() / "fwriteTemp.xml";
-  const fs::path target = Directory() / "fwrite.xml";
-  for (auto _ : state) {
+  RunPeer(state, "fwrite", [](const Work& work, const fs::path& temporary) {
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    const bool written = file != nullptr && std::fwrite(work.bytes.data(), 1, work.bytes.size(),
-                                                        file) == work.bytes.size();
-    if (file == nullptr || std::fclose(file) != 0 || !written || !SyncAndMove(temporary, target)) {
-      state.SkipWithError("fwrite failed");
-      break;
-    }
-  }
-  Finish(state, work);
+    if (file == nullptr) return false;
+    const bool written =
+        std::fwrite(work.bytes.data(), 1, work.bytes.size(), file) == work.bytes.size();
+    return std::fclose(file) == 0 && written;
+  });
 }
 
 constexpr int64_t kSizes[] = {100000, static_cast<int64_t>(bench::kItems)};
 
 // Row names pair ours with the peers: <work>/ours/<items>, <work>/peer_<name>/<items>.
 void Register() {
+  const struct {
+    const char* name;
+    void (*run)(benchmark::State&);
+  } kSides[] = {
+      {"ResponseWrite/ours", BM_Ours},
+      {"ResponseWrite/peer_pugixml", BM_Pugixml},
+      {"ResponseWrite/peer_fwrite", BM_Fwrite},
+  };
   for (const int64_t items : kSizes) {
-    benchmark::RegisterBenchmark("ResponseWrite/ours", BM_Ours)
-        ->Arg(items)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ResponseWrite/peer_pugixml", BM_Pugixml)
-        ->Arg(items)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ResponseWrite/peer_fwrite", BM_Fwrite)
-        ->Arg(items)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    for (const auto& side : kSides) {
+      benchmark::RegisterBenchmark(side.name, side.run)
+          ->Arg(items)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
 }
 
