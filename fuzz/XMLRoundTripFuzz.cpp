@@ -136,6 +136,9 @@ XMLWriterPL::AttributeList AttributeListOf(const Node& node) {
 void BeginElement(XMLWriterPL& writer, const std::string& written, Node& node,
                   const NullOr<StringPL>* declaration) {
   const bool document = declaration != nullptr;
+  // The writer holds a line's pieces until the line ends: flushed on both
+  // sides, anything a refused tag wrote shows in the file.
+  writer.Flush();
   const size_t before = written.size();
   bool refused = false;
   try {
@@ -156,6 +159,7 @@ void BeginElement(XMLWriterPL& writer, const std::string& written, Node& node,
   if (refused == valid) std::abort();
   if (!refused) return;
   // The declaration went out before the root's name was looked at.
+  writer.Flush();
   if (!document && written.size() != before) std::abort();
   if (!IsValidName(node.name)) node.name = "fallback";
   std::vector<XMLElementPL::Attribute> kept;
