@@ -18,6 +18,7 @@ void FileDataSink::Start() {
   if (!buffer_) buffer_.reset(new unsigned char[kBufferSize]);
   writer_.Start(*path_, offset_);
   held_ = 0;
+  open_ = true;
   failure_ = nullptr;
   shortRoomEnd_ = kBufferSize - kShortCopyLimit;
 }
@@ -36,7 +37,7 @@ void FileDataSink::Receive(ConstData data) {
 }
 
 void FileDataSink::ReceiveOther(ConstData data) {
-  if (!buffer_) throw FileNotOpenError();
+  if (!open_) throw FileNotOpenError();
   ThrowIfFailed();
   // Fill, write, and go on with the rest.
   const unsigned char* next = data.Start();
@@ -54,6 +55,9 @@ void FileDataSink::ReceiveOther(ConstData data) {
 void FileDataSink::ReceiveEnd() {
   if (path_ == nullptr) throw FileNotOpenError();
   ThrowIfFailed();
+  // Ended whatever happens next: a piece after it would be lost at the next Start.
+  open_ = false;
+  shortRoomEnd_ = 0;
   if (held_ != 0) WriteHeld();
   if (flushMode_ == flushToDevice) path_->Flush();
 }

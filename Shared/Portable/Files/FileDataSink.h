@@ -49,7 +49,7 @@ class FileDataSink : protected DataReceiver {
   // FileNotOpenError without a path.
   void Start() override;
   // Errors by the FileWriter table, from the write of a full buffer;
-  // FileNotOpenError before Start.
+  // FileNotOpenError before Start and after ReceiveEnd.
   void Receive(ConstData data) override;
   // Writes what is held (errors by the FileWriter table), then flushes (a
   // flush error by the FileReadingPath table).
@@ -72,6 +72,7 @@ class FileDataSink : protected DataReceiver {
   // Made at the first Start and kept for the streams after it.
   std::unique_ptr<unsigned char[]> buffer_;
   uint32_t held_ = 0;
+  bool open_ = false;  // from Start to ReceiveEnd
   // While the stream goes on (started, not failed), the place in the buffer
   // below which a short piece always fits; 0 otherwise, so that every piece
   // takes the way that checks.

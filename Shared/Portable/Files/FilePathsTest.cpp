@@ -210,6 +210,11 @@ TEST(FileDataSinkTest, WritesTheStreamFromItsOffset) {
   const ConstData pieces[] = {ConstData("<?xml"), ConstData(""), ConstData("?>")};
   StartReceiveAndEnd(sink(path, 0), ConstDataRopeReference(pieces));
   StartReceiveAndEnd(sink(path, 7), ConstData("\r\n"));
+  // Pieces after the end have no stream to go to: refused, not kept back to
+  // be dropped by the next Start.
+  DataReceiver& ended = sink(path, 9);
+  EXPECT_THROW(ended.Receive(ConstData("x")), FileNotOpenError);
+  EXPECT_THROW(ended.Receive(ConstData(std::string(100, 'x'))), FileNotOpenError);
   path.Close();
   EXPECT_EQ(Content(targets.Path("file")), "<?xml?>\r\n");
 
