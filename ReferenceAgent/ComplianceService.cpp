@@ -103,11 +103,8 @@ TallicorResponse ComplianceService::AnswerProgress() const {
   // first so that it is filled without growing.
   TallicorResponse response = ProgressResponse(COMPLIANCE_PROGRESS_FINISHED, 0, 100);
   size_t texts = 0;
-  evaluation_->VisitResults([&texts](const TallicorResponseItem& item) {
-    texts += item.designator.size() + item.result.size() + item.resultType.size() +
-             item.evaluationTime.size() + item.description.size() + item.comment.size() +
-             TallicorResponse::kFieldCount;
-  });
+  evaluation_->VisitResults(
+      [&texts](const TallicorResponseItem& item) { texts += TallicorResponse::TextBytes(item); });
   response.ReserveTexts(texts);
   evaluation_->VisitResults([&response](const TallicorResponseItem& item) { response.Add(item); });
   return response;

@@ -57,6 +57,16 @@ void TallicorResponse::Add(const TallicorResponseItem& item) {
       item.evaluationTime.c_str(), item.description.c_str(), item.comment.c_str());
 }
 
+size_t TallicorResponse::TextBytes(const TallicorResponseItem& item) {
+  // As Add reads them: each text up to its first 0 byte.
+  size_t bytes = 0;
+  for (const std::string* text : {&item.designator, &item.result, &item.resultType,
+                                  &item.evaluationTime, &item.description, &item.comment}) {
+    bytes += StoredBytes(text->c_str());
+  }
+  return bytes;
+}
+
 void TallicorResponse::Add(const char* designator, const char* result, const char* resultType,
                            const char* evaluationTime, const char* description,
                            const char* comment) {
@@ -66,7 +76,7 @@ void TallicorResponse::Add(const char* designator, const char* result, const cha
   size_t needed = 0;
   for (int i = 0; i < kFieldCount; ++i) {
     views[i] = texts[i] != nullptr ? std::string_view(texts[i]) : std::string_view();
-    if (!views[i].empty()) needed += views[i].size() + 1;
+    needed += StoredBytes(views[i]);
   }
   MakeRoom(needed, views);
   TextStarts starts;

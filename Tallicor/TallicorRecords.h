@@ -95,6 +95,8 @@ class TallicorResponse {
   // Room for this many bytes of texts, so that a reader who knows about how
   // much is coming fills one block instead of growing and copying it.
   void ReserveTexts(size_t bytes) { texts_.reserve(bytes); }
+  // The bytes of texts Add(item) puts in the store, to reserve for many.
+  static size_t TextBytes(const TallicorResponseItem& item);
   unsigned int GetComplianceCount() const;
   // The index must be below the count; callers check it.
   TallicorResponseItemView operator[](unsigned int index) const;
@@ -129,6 +131,8 @@ class TallicorResponse {
   void MakeRoom(size_t bytes, std::array<std::string_view, kFieldCount>& views);
   // Appends text (up to its first 0 byte) and its 0 byte; where it starts.
   uint32_t Store(std::string_view text);
+  // What Store takes of the store for text: an empty text takes nothing.
+  static size_t StoredBytes(std::string_view text) { return text.empty() ? 0 : text.size() + 1; }
   // The end of the store as a start; throws std::length_error where a start
   // would not fit.
   uint32_t NextStart() const;

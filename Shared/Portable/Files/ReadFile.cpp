@@ -81,8 +81,8 @@ void ReadFile(const FileLocation& location, MessageReceiver& receiver, uint64_t 
 void ReadFileWithin(const FileReadingPath& path, const FileLocation& location, uint64_t limit,
                     Data buffer, DataReceiver& receiver) {
   if (buffer.IsEmpty()) throw DataOverflow();
-  if (path.Length() > limit) throw FileTooLargeError(location, 0);
   FileReader reader(path, 0);
+  if (reader.Length() > limit) throw FileTooLargeError(location, 0);
   receiver.Start();
   for (;;) {
     const uint64_t room = limit - reader.Position();
