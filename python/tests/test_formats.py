@@ -18,7 +18,7 @@ from checkers import (Chromium, RenderedReport, junit_schema_errors, prometheus_
 from conftest import item_texts
 from tallicor import formats, report as report_module
 from tallicor.agent_files import DocumentFile
-from tallicor.formats.common import ITEM_LABELS
+from tallicor.formats.common import ITEM_LABELS, visible
 
 HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor/include/tallicor/compliance.h"
 
@@ -430,9 +430,12 @@ def test_prometheus_carries_a_megabyte_and_every_control_character():
     assert promtool_problems(text) == ""
     items = [(labels["document"], labels["designator"], labels["result"])
              for name, labels, _ in prometheus_samples(text) if name == "tallicor_item_passed"]
+    # Controls reach neither the file nor a terminal raw: they read as escapes.
+    assert not any(control in text for control in EVERY_CONTROL if control != "\n")
+    shown = visible(EVERY_CONTROL, keep="\n")
     assert items == [("Big.xml", report.items[0].local_designator, "Fail"),
-                     ("C.xml", EVERY_CONTROL, EVERY_CONTROL),
-                     ("C.xml", f"{EVERY_CONTROL}~2", "Pass")]
+                     ("C.xml", shown, shown),
+                     ("C.xml", f"{shown}~2", "Pass")]
 
 
 def test_text_lays_every_item_out_as_tallicor_does(sample_report):

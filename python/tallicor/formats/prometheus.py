@@ -13,21 +13,22 @@ import re
 from collections.abc import Iterable
 
 from ..report import Item, Report, result_counts
+from .common import visible
 
 #: Every metric's name starts so.
 PREFIX = "tallicor_"
 
 _LABEL_ESCAPES = {"\\": "\\\\", '"': '\\"', "\n": "\\n"}
 _LABEL_SPECIAL = re.compile('[\\\\"\n]')
-# Only UTF-8 goes into the file; a lone surrogate has none.
-_SURROGATE = re.compile("[\ud800-\udfff]")
 
 
 def _label_value(value: str) -> str:
     """A label value as the exposition format quotes it: backslash, double
-    quote and line feed escaped; everything else, controls too, as it is."""
+    quote and line feed escaped. The report goes to a terminal as often as
+    to the collector, so what a terminal would act on (and surrogates, which
+    have no UTF-8) is first shown as its escape, as in the text format."""
     return _LABEL_SPECIAL.sub(lambda match: _LABEL_ESCAPES[match.group()],
-                              _SURROGATE.sub("\ufffd", value))
+                              visible(value, keep="\n"))
 
 
 def _series(name: str, labels: dict[str, str], value: str) -> str:
