@@ -181,7 +181,7 @@ def _slow_document(agent_sandbox, marker):
 def test_ctrl_c_closes_the_request(agent_sandbox, marker):
     _slow_document(agent_sandbox, marker)
     primary, secondary = pty.openpty()
-    report = subprocess.Popen([sys.executable, "-m", "tallicor", "-c", SITE_URL, DOCUMENT],
+    report = subprocess.Popen([*REPORT_COMMAND, "-c", SITE_URL, DOCUMENT],
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=secondary)
     os.close(secondary)
     try:
