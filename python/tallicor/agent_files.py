@@ -123,7 +123,7 @@ def _site_folder(url: str) -> str:
         if len(words) == 3 and words[0] == b"site" and words[2] == wanted:
             name = words[1].decode("ascii", "replace")
             if name in (".", "..") or not set(name) <= _SITE_NAME_CHARACTERS:
-                break
+                raise Unreadable("the agent's configuration gives this site no plain folder name")
             return os.path.join(_place(agent_places.DATA_DIRECTORY), name, COMPLIANCE_FOLDER_NAME)
     raise Unreadable("no site of the agent's configuration has this URL")
 

@@ -100,8 +100,8 @@ def test_documents_are_digested_and_the_rest_said_why_not(root, monkeypatch):
 @pytest.mark.parametrize("config, problem", [
     (None, "the agent's configuration: no such file or directory"),
     ("site site-1 http://elsewhere/\n", "no site of the agent's configuration has this URL"),
-    (f"site .. {URL}\n", "no site of the agent's configuration has this URL"),
-    (f"site ../site-1 {URL}\n", "no site of the agent's configuration has this URL"),
+    (f"site .. {URL}\n", "the agent's configuration gives this site no plain folder name"),
+    (f"site ../site-1 {URL}\n", "the agent's configuration gives this site no plain folder name"),
 ])
 def test_documents_of_a_site_the_configuration_does_not_place(root, config, problem):
     (_folder(root) / "Good.xml").write_text("x")
