@@ -11,6 +11,7 @@ load it by its path."""
 from __future__ import annotations
 
 import ast
+import functools
 import pathlib
 import re
 from dataclasses import dataclass, field
@@ -66,6 +67,7 @@ def from_generated_module(text: str) -> ProjectFacts | None:
         return None
 
 
+@functools.cache  # several of the package's modules ask, each at import
 def find(package: pathlib.Path) -> ProjectFacts | None:
     """The facts for the package folder: from its module _project, or else
     from the checkout it lies in; None when neither is there."""
