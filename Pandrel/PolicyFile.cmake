@@ -19,10 +19,11 @@ endfunction()
 # is where the installed panel finds it, whatever prefix the build was
 # configured with. A macro, as file(INSTALL) adds to the install manifest
 # in the scope it is called from.
-#   pandrel_install_policy(<template> <libexec dir> <actions dir> <staging dir>)
+#   pandrel_install_policy(<template> <libexec dir> <script below libexec>
+#                          <actions dir> <staging dir>)
 # The two install folders may be relative to the prefix, as GNUInstallDirs
 # gives them.
-macro(pandrel_install_policy template libexec_dir actions_dir staging_dir)
+macro(pandrel_install_policy template libexec_dir script_in_libexec actions_dir staging_dir)
   # A macro's parameters are no variables: cmake_path needs them as such.
   set(_pandrel_libexec "${libexec_dir}")
   set(_pandrel_actions "${actions_dir}")
@@ -41,7 +42,7 @@ macro(pandrel_install_policy template libexec_dir actions_dir staging_dir)
   # A name of its own, so that installs to two prefixes at once cannot mix.
   string(RANDOM LENGTH 12 _pandrel_tag)
   set(_pandrel_staged "${staging_dir}/com.velmar.pandrel.policy.${_pandrel_tag}")
-  pandrel_write_policy("${template}" "${_pandrel_staged}" "${_pandrel_libexec}/pandrel/Pandrel.sh")
+  pandrel_write_policy("${template}" "${_pandrel_staged}" "${_pandrel_libexec}/${script_in_libexec}")
   file(INSTALL "${_pandrel_staged}" DESTINATION "${_pandrel_actions}"
        RENAME com.velmar.pandrel.policy)
   file(REMOVE "${_pandrel_staged}")
