@@ -11,7 +11,7 @@ import signal
 import socket
 import time
 from dataclasses import dataclass, field
-from collections.abc import Callable, Iterable, Iterator, Sequence
+from collections.abc import Callable, Iterable, Sequence
 
 from . import agent_files, request_lock, statuses
 from .agent_files import DocumentFile
@@ -212,6 +212,15 @@ class Report:
             return (self.document,)
         names = dict.fromkeys(item.document for item in self.items if item.document is not None)
         return tuple(names)
+
+    def items_by_document(self) -> dict[str | None, list[Item]]:
+        """The items of each document, the documents in the order of
+        document_names (each there, also with no items), then None for items
+        the agent named no document for."""
+        documents: dict[str | None, list[Item]] = {name: [] for name in self.document_names}
+        for item in self.items:
+            documents.setdefault(item.document, []).append(item)
+        return documents
 
     @property
     def counts(self) -> dict[str, int]:

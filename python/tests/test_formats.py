@@ -18,7 +18,7 @@ from checkers import (Chromium, RenderedReport, junit_schema_errors, prometheus_
 from conftest import item_texts
 from tallicor import formats, report as report_module
 from tallicor.agent_files import DocumentFile
-from tallicor.formats.common import ITEM_LABELS, visible
+from tallicor.formats.common import ITEM_LABELS, numbered_repeats, visible
 
 HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor/include/tallicor/compliance.h"
 
@@ -436,6 +436,14 @@ def test_prometheus_carries_a_megabyte_and_every_control_character():
     assert items == [("Big.xml", report.items[0].local_designator, "Fail"),
                      ("C.xml", shown, shown),
                      ("C.xml", f"{shown}~2", "Pass")]
+
+
+def test_repeated_names_are_numbered_within_their_group_past_names_already_there():
+    assert numbered_repeats([("d", "a"), ("d", "a"), ("d", "a~2"), ("d", "a"), ("e", "a")]) == \
+        ["a", "a~3", "a~2", "a~4", "a"]
+    # A policy of one designator over and over: one pass, not a search per repeat.
+    many = numbered_repeats([(None, "S")] * 100_000)
+    assert many[1] == "S~2" and many[-1] == "S~100000" and len(set(many)) == 100_000
 
 
 def test_text_lays_every_item_out_as_tallicor_does(sample_report):

@@ -4,7 +4,7 @@ from __future__ import annotations
 
 import datetime
 import re
-from collections.abc import Sequence
+from collections.abc import Callable, Hashable, Sequence
 
 from ..report import Item, Report, result_counts
 
@@ -47,6 +47,38 @@ def visible(value: str, keep: str = "\t") -> str:
         return value
     return _INVISIBLE.sub(
         lambda match: match.group() if match.group() in keep else visible_escape(match.group()), value)
+
+
+def items_by_name(report: Report, name: Callable[[str | None], str]) -> dict[str, list[Item]]:
+    """The report's items by document (Report.items_by_document), each
+    document under name(document): documents whose names come out alike share
+    one entry, as a format that must not repeat a name needs."""
+    named: dict[str, list[Item]] = {}
+    for document, items in report.items_by_document().items():
+        named.setdefault(name(document), []).extend(items)
+    return named
+
+
+def numbered_repeats(keyed: Sequence[tuple[Hashable, str]]) -> list[str]:
+    """Each name made unique within its group: a name that comes again in
+    its group gets "~2", "~3" and on, passing over any such name the group
+    already holds. For anchors and series that must not repeat; counted on
+    per name, so that any number of repeats takes one pass."""
+    taken = set(keyed)
+    seen: set[tuple[Hashable, str]] = set()
+    next_number: dict[tuple[Hashable, str], int] = {}
+    names = []
+    for group, name in keyed:
+        if (group, name) in seen:
+            number = next_number.get((group, name), 2)
+            while (group, f"{name}~{number}") in taken:
+                number += 1
+            next_number[(group, name)] = number + 1
+            name = f"{name}~{number}"
+            taken.add((group, name))
+        seen.add((group, name))
+        names.append(name)
+    return names
 
 
 def item_texts(item: Item) -> tuple[str, str, str, str, str, str]:

@@ -5,7 +5,7 @@ from xml.etree import ElementTree
 
 from ..agent_files import DocumentFile
 from ..report import FAIL, PASS, Item, Report
-from .common import ITEM_LABELS, counts_line, item_texts, xml_safe
+from .common import ITEM_LABELS, counts_line, item_texts, items_by_name, xml_safe
 
 #: The suite of items whose document the agent did not name.
 NO_DOCUMENT = "(no document named)"
@@ -32,14 +32,6 @@ def _totals(items: list[Item], seconds: float) -> dict[str, str]:
             "time": f"{seconds:.3f}"}
 
 
-def _by_document(report: Report) -> dict[str, list[Item]]:
-    """The items of each document, in the order the documents first come."""
-    suites: dict[str, list[Item]] = {name: [] for name in report.document_names}
-    for item in report.items:
-        suites.setdefault(_suite_name(item.document), []).append(item)
-    return suites
-
-
 def _properties(report: Report, document: DocumentFile | None) -> list[tuple[str, str]]:
     version = report.agent_version or f"not readable: {report.agent_version_problem}"
     properties = [("url", report.url), ("document", report.document),
@@ -58,7 +50,7 @@ def junit(report: Report) -> str:
     suites = ElementTree.Element("testsuites", {"name": "tallicor-report",
                                                 **_totals(list(report.items), elapsed)})
     files = {document.name: document for document in report.documents}
-    for number, (name, items) in enumerate(_by_document(report).items()):
+    for number, (name, items) in enumerate(items_by_name(report, _suite_name).items()):
         seconds = sum((item.evaluation_time_us or 0) for item in items) / 1e6
         suite = ElementTree.SubElement(suites, "testsuite", {
             "name": name, **_totals(items, seconds), "skipped": "0",

@@ -14,7 +14,7 @@ import re
 from html import escape
 
 from ..report import ERROR, FAIL, PASS, SEVERAL_DOCUMENTS, Flags, Item, Report
-from .common import timestamp, xml_safe
+from .common import numbered_repeats, timestamp, xml_safe
 
 _STYLE = """
 :root { color-scheme: light; --pass: #1a7f37; --fail: #c62828; --error: #b26a00; --other: #6a5acd; }
@@ -199,13 +199,8 @@ def _anchor(document: str | None, designator: str) -> str:
 
 def _anchors(items: tuple[Item, ...]) -> list[str]:
     """Each item's anchor; one repeating an earlier item's gets "~2", "~3" and on."""
-    seen: dict[str, int] = {}
-    anchors = []
-    for item in items:
-        anchor = _anchor(item.document, item.local_designator)
-        seen[anchor] = seen.get(anchor, 0) + 1
-        anchors.append(anchor if seen[anchor] == 1 else f"{anchor}~{seen[anchor]}")
-    return anchors
+    return numbered_repeats([(None, _anchor(item.document, item.local_designator))
+                             for item in items])
 
 
 def _several_documents(report: Report) -> bool:
@@ -252,9 +247,7 @@ def _facts(report: Report) -> str:
 
 def _documents(report: Report) -> str:
     files = {document.name: document for document in report.documents}
-    counts: dict[str | None, int] = {}
-    for item in report.items:
-        counts[item.document] = counts.get(item.document, 0) + 1
+    counts = {document: len(items) for document, items in report.items_by_document().items()}
     rows = []
     for name in report.document_names:
         document = files.get(name)

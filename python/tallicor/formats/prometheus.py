@@ -12,8 +12,8 @@ from __future__ import annotations
 import re
 from collections.abc import Iterable
 
-from ..report import Item, Report, result_counts
-from .common import visible
+from ..report import Report, result_counts
+from .common import items_by_name, numbered_repeats, visible
 
 #: Every metric's name starts so.
 PREFIX = "tallicor_"
@@ -40,41 +40,21 @@ def _family(name: str, help_text: str, lines: Iterable[str]) -> list[str]:
     return [f"# HELP {PREFIX}{name} {help_text}", f"# TYPE {PREFIX}{name} gauge", *lines]
 
 
-def _unique_designators(items: Iterable[Item]) -> list[str]:
-    """Each item's designator, made unique within its document with "~2",
-    "~3" and on for a designator seen before there: the collector refuses
-    two series of the same labels."""
-    items = list(items)
-    taken = {(item.document, item.local_designator) for item in items}
-    seen: set[tuple[str | None, str]] = set()
-    designators = []
-    for item in items:
-        designator = item.local_designator
-        if (item.document, designator) in seen:
-            number = 2
-            while (item.document, f"{designator}~{number}") in taken:
-                number += 1
-            designator = f"{designator}~{number}"
-            taken.add((item.document, designator))
-        seen.add((item.document, designator))
-        designators.append(designator)
-    return designators
-
-
 def prometheus(report: Report) -> str:
     """Counts of each document's items by result, one series per item (1 when
     it passed, else 0) and the time of the run."""
     site = {"site": report.url}
-    documents: dict[str, list[Item]] = {name: [] for name in report.document_names}
-    for item in report.items:
-        documents.setdefault(item.document or "", []).append(item)
+    documents = items_by_name(report, lambda document: document or "")
     counts = [_series("items", {**site, "document": document, "result": result}, str(count))
               for document, items in documents.items()
               for result, count in result_counts(items).items()]
+    # The collector refuses two series of the same labels.
+    designators = numbered_repeats([(item.document, item.local_designator)
+                                    for item in report.items])
     items = [_series("item_passed", {**site, "document": item.document or "",
                                      "designator": designator, "result": item.result},
                      "1" if item.passed else "0")
-             for item, designator in zip(report.items, _unique_designators(report.items))]
+             for item, designator in zip(report.items, designators)]
     run = {**site, "request": report.document, "flags": str(int(report.flags))}
     duration = (report.finished - report.started).total_seconds()
     lines = [
