@@ -35,7 +35,14 @@ set(KVE_SYSTEM_PATHS
   # (<data>/<site>/__Compliance/*.xml).
   AgentSupportDirectoryPath "/Library/Application Support/Velmar/KVE Agent"
   AgentConfigFilePath "/Library/Application Support/Velmar/KVE Agent/KVEAgent.conf"
-  AgentDataDirectoryPath "/Library/Application Support/Velmar/KVE Agent/__KVEData")
+  AgentDataDirectoryPath "/Library/Application Support/Velmar/KVE Agent/__KVEData"
+  # tallicor-report's scheduled evaluation: its one configuration file, the
+  # folder that keeps its latest reports (latest.json, the one before it as
+  # previous.json, and latest.html), and the node exporter's textfile folder
+  # (Debian's default) that it writes its metrics to unless configured.
+  ReportConfigFilePath "/etc/tallicor-report/tallicor-report.toml"
+  ReportStateDirectoryPath "/var/lib/tallicor-report"
+  NodeExporterTextfileDirectoryPath "/var/lib/prometheus/node-exporter")
 
 # The root of the test sandbox: every test and every program a test runs
 # finds the fixed places below it.
