@@ -16,7 +16,6 @@
 #define KVE_TALLICOR_TALLICOR_REQUEST_IO_H
 
 #include "TallicorRecords.h"
-#include "Text/StringPL.h"
 
 class FileLocation;
 
@@ -51,9 +50,5 @@ bool TallicorRequestIORead(TallicorRequest& request);
 
 // Removes "request.xml"; a missing file is no error.
 void TallicorRequestIORelease();
-
-// Decimal digits, with "-" before a negative value.
-StringPL FormatToStringPL(unsigned int value);
-StringPL FormatToStringPL(int value);
 
 #endif
