@@ -1,5 +1,10 @@
 #include "ComplianceInterface.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
 #include "AgentChecks.h"
 #include "FailureLog.h"
 #include "TallicorIO.h"
@@ -134,4 +139,17 @@ int COMPLIANCE_Close(void) {
   ReleaseRequest();
   response.Reset();
   return result;
+}
+
+int tallicor_describe_lock_refusal(char* text, unsigned int size) {
+  return ResultOrLoggedFailure(
+      "describing why the lock was not taken", int{COMPLIANCE_OTHER_FAILURE}, [&] {
+        const std::string phrase = DescribeLockRefusal(WhyTheLockWasNotTaken());
+        if (text != nullptr && size != 0) {
+          const size_t copied = std::min<size_t>(phrase.size(), size - 1);
+          std::memcpy(text, phrase.data(), copied);
+          text[copied] = '\0';
+        }
+        return static_cast<int>(std::min<size_t>(phrase.size(), INT_MAX));
+      });
 }
