@@ -46,7 +46,7 @@ inline constexpr mode_t kLockFileMode = 0600;
 // The largest request or response document the readers take: a response
 // with every item of a site's documents stays far below it (some hundred
 // bytes an item), and the tool's memory while parsing one stays bounded
-// (about ten times the document).
+// (less than the document's size).
 inline constexpr uint64_t kLargestExchangeDocument = uint64_t{64} << 20;
 
 // The root element of a document: its name and its one attribute, the
