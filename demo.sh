@@ -15,7 +15,7 @@ document=ComplianceDoc.xml
 step() { printf '\n==> %s\n' "$*"; }
 
 step "Installing what is missing"
-./scripts/install-deps
+./scripts/install-deps build
 
 step "Building Tallicor and the reference agent (sandbox root $PWD/$build_dir/sandbox)"
 cmake --preset demo >/dev/null

@@ -7,14 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 preset=default
+profiles=(tests)
 for arg in "$@"; do
   case "$arg" in
-    --sanitize) preset=sanitize ;;
+    --sanitize) preset=sanitize profiles+=(sanitize) ;;
     *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
   esac
 done
 
-./scripts/install-deps
+./scripts/install-deps "${profiles[@]}"
 
 # The presets of CMakePresets.json: built with the real fixed paths, as a
 # packager builds (the tests and the programs they run have a sandbox root of

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <variant>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -29,9 +32,13 @@ const std::string kEveryCheck =
              Item("A-7", "<ProcessRuns Name=\"cron\"/>") +
              Item("A-8", "<PackageInstalled Name=\"libc6:amd64\"/>"));
 
+// One item of each kind: a kind missing from kEveryCheck fails the tests
+// that read it.
+constexpr size_t kCheckKinds = std::variant_size_v<ComplianceCheck>;
+
 TEST(ComplianceDocumentTest, ReadsEveryKindOfCheckInDocumentOrder) {
   const ComplianceDocument document = ParseComplianceDocument(kEveryCheck);
-  ASSERT_EQ(document.items.size(), 8u);
+  ASSERT_EQ(document.items.size(), kCheckKinds);
   EXPECT_EQ(document.items[0].designator, "A-1");
   EXPECT_EQ(document.items[0].description, "What it is") << "blanks around it are trimmed";
   EXPECT_EQ(std::get<FileExistsCheck>(document.items[0].check).path, "/etc/passwd");
@@ -181,7 +188,7 @@ TEST(ComplianceDocumentTest, EveryCutShortDocumentIsRefused) {
     SCOPED_TRACE(length);
     EXPECT_THROW(ParseComplianceDocument(whole.substr(0, length)), ComplianceDocumentError);
   }
-  EXPECT_EQ(ParseComplianceDocument(whole).items.size(), 8u);
+  EXPECT_EQ(ParseComplianceDocument(whole).items.size(), kCheckKinds);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "ComplianceInterface.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
 #include "AgentChecks.h"
+#include "FailureLog.h"
 #include "TallicorIO.h"
 #include "TallicorLock.h"
 #include "TallicorRecords.h"
@@ -19,11 +25,9 @@ TallicorResponse response(Progress);
 // The installation check, with every failure inside it (such as a version
 // file that is no property-list dictionary) counted as an unusable version.
 int CheckInstallation() {
-  try {
-    return MacintoshPlatform::IsInstalled();
-  } catch (...) {
-    return COMPLIANCE_UNUSABLE_VERSION;
-  }
+  return ResultOrLoggedFailure("checking the agent's installation",
+                               int{COMPLIANCE_UNUSABLE_VERSION},
+                               [] { return MacintoshPlatform::IsInstalled(); });
 }
 
 // The checks before an open request is sent, in their order.
@@ -36,18 +40,16 @@ int CheckAgent() {
   return COMPLIANCE_SUCCESS;
 }
 
+// Nothing may be thrown across the interface; a failure while building the
+// request or looking for a waiting one is logged and becomes a status.
 int OpenWhileLocked(const char* url, const char* doc, unsigned int flags) {
-  try {
+  return ResultOrLoggedFailure("opening a request", int{COMPLIANCE_OTHER_FAILURE}, [&] {
     const TallicorRequest request = CreateComplianceRequestOpen(url, doc, flags);
     TallicorResponse answer(Open);  // only its arrival matters
     const int checked = CheckAgent();
     if (checked != COMPLIANCE_SUCCESS) return checked;
     return TallicorIO(request, answer);
-  } catch (...) {
-    // Nothing may be thrown across the interface; a failure while building
-    // the request or looking for a waiting one lands here.
-    return COMPLIANCE_OTHER_FAILURE;
-  }
+  });
 }
 
 void ReleaseRequest() {
@@ -57,24 +59,20 @@ void ReleaseRequest() {
 }
 
 int ExchangeProgress() {
-  try {
+  return ResultOrLoggedFailure("asking for progress", int{COMPLIANCE_OTHER_FAILURE}, [] {
     const TallicorRequest request = CreateComplianceRequestProgress();
     response.Reset();
     iHaveResponse = false;
     return TallicorIO(request, response);
-  } catch (...) {
-    return COMPLIANCE_OTHER_FAILURE;
-  }
+  });
 }
 
 int ExchangeClose() {
-  try {
+  return ResultOrLoggedFailure("closing the request", int{COMPLIANCE_OTHER_FAILURE}, [] {
     const TallicorRequest request = CreateComplianceRequestClose();
     TallicorResponse answer(Close);  // its content is not examined
     return TallicorIO(request, answer);
-  } catch (...) {
-    return COMPLIANCE_OTHER_FAILURE;
-  }
+  });
 }
 
 template <typename T>
@@ -141,4 +139,17 @@ int COMPLIANCE_Close(void) {
   ReleaseRequest();
   response.Reset();
   return result;
+}
+
+int tallicor_describe_lock_refusal(char* text, unsigned int size) {
+  return ResultOrLoggedFailure(
+      "describing why the lock was not taken", int{COMPLIANCE_OTHER_FAILURE}, [&] {
+        const std::string phrase = DescribeLockRefusal(WhyTheLockWasNotTaken());
+        if (text != nullptr && size != 0) {
+          const size_t copied = std::min<size_t>(phrase.size(), size - 1);
+          std::memcpy(text, phrase.data(), copied);
+          text[copied] = '\0';
+        }
+        return static_cast<int>(std::min<size_t>(phrase.size(), INT_MAX));
+      });
 }

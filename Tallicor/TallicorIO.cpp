@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "FailureLog.h"
 #include "Platform/MilliSecondSleep.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
@@ -13,48 +14,39 @@ namespace {
 constexpr uint32_t kBudgetMilliseconds = 10000;
 constexpr uint32_t kFirstSliceMilliseconds = 1000;
 
-// Every outcome becomes a status here: the failures below belong to classes
-// without a common base (the file layer's, the documents', allocation), and
-// none may reach the call interface.
+// Every outcome becomes a status here: no failure may reach the call
+// interface, and each one is logged on the way.
 
 bool PrepareResponse(const TallicorRequest& request, TallicorResponse& response) {
-  try {
+  return ResultOrLoggedFailure("preparing the response", false, [&] {
     response = TallicorResponse(request.type);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool WriteRequest(const TallicorRequest& request) {
-  try {
+  return ResultOrLoggedFailure("writing the request", false, [&] {
     TallicorRequestIOWrite(request);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 // Sleeps slice and then looks for the request; false when either failed.
 bool SleepAndLookForRequest(uint32_t slice, bool& requestWaiting) {
-  try {
+  return ResultOrLoggedFailure("waiting for the agent to take the request", false, [&] {
     MilliSecondSleep(slice);
     requestWaiting = TallicorRequestExists();
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 // Reads the whole response or leaves response as it was.
 bool ReadResponse(TallicorResponse& response) {
-  try {
+  return ResultOrLoggedFailure("reading the response", false, [&] {
     TallicorResponse read = TallicorResponseIORead();
     response = std::move(read);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace

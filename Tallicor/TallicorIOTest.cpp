@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "AgentDouble.h"
+#include "FailureLog.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
 #include "testing/AgentSandbox.h"
@@ -117,14 +119,25 @@ TEST_F(TallicorIOTest, RequestTakenButNoReadableResponse) {
   }
 }
 
+std::vector<std::string> loggedFailures;
+
 TEST_F(TallicorIOTest, RequestThatCannotBeWritten) {
   // A file where the request directory belongs: nothing can be made in it.
   fs::remove_all(kRequestDirectory);
   WriteBytes(kRequestDirectory, "");
+  loggedFailures.clear();
+  const FailureLogSink systemLog =
+      ReplaceFailureLogSink([](const std::string& line) { loggedFailures.push_back(line); });
   TallicorResponse response = Stale();
   EXPECT_EQ(TallicorIO(CreateComplianceRequestProgress(), response), -17);
+  ReplaceFailureLogSink(systemLog);
   EXPECT_TRUE(sleeps_.Sleeps().empty());
   ExpectFresh(response, Progress);
+  // The status says a write failed; the log says which and why, in the
+  // failure's own words.
+  ASSERT_EQ(loggedFailures.size(), 1u);
+  EXPECT_EQ(loggedFailures[0].rfind("writing the request failed: ", 0), 0u) << loggedFailures[0];
+  EXPECT_GT(loggedFailures[0].size(), std::string("writing the request failed: ").size());
   EXPECT_FALSE(fs::exists(kRequestFile));
   fs::remove(kRequestDirectory);
   fs::create_directories(kRequestDirectory);

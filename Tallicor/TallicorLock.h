@@ -8,8 +8,10 @@
 
 #include <string>
 
+#include "Text/DebuggableException.h"
+
 // The lock file could not be opened or created.
-class InterProcessLockCreateError {};
+class InterProcessLockCreateError : public DebuggableException {};
 
 class InterProcessLock {
  public:

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "LockHolder.h"
 #include "Platform/SystemPaths.h"
+#include "tallicor/compliance.h"
 #include "testing/ScopedCreationMask.h"
 
 namespace fs = std::filesystem;
@@ -165,6 +167,57 @@ TEST_F(TallicorLockTest, RefusedWhileAnotherProcessHoldsItAndTakenAfterwards) {
   EXPECT_FALSE(TallicorLock::The().Lock());
   other.Release();
   EXPECT_TRUE(TallicorLock::The().Lock());
+}
+
+// Every reason has its phrase, the one the tool prints and the library's
+// describing function hands to every other language.
+TEST(LockRefusalTest, EachReasonHasItsPhrase) {
+  using Reason = LockRefusal::Reason;
+  const std::string folder = kAgentRequestDirectoryPath;
+  const std::string file = TallicorLockFilePath();
+  const struct {
+    LockRefusal refusal;
+    std::string phrase;
+  } cases[] = {
+      {{Reason::kNoRequestDirectory},
+       "there is no request folder yet (" + folder + "); the agent makes it when it first runs"},
+      {{Reason::kDirectoryUnreachable, EACCES},
+       "the request folder " + folder + " cannot be reached (Permission denied)"},
+      {{Reason::kCannotCreate, EROFS},
+       "the lock file cannot be made in " + folder + " (Read-only file system)"},
+      {{Reason::kMissingSince}, "the lock file " + file + " was missing a moment ago; try again"},
+      {{Reason::kCannotOpen, EACCES},
+       "the lock file " + file + " cannot be opened (Permission denied)"},
+      {{Reason::kSymbolicLink},
+       "the lock file " + file + " is a symbolic link, which is never followed"},
+      {{Reason::kCannotLookAt, EINVAL},
+       "the lock on " + file + " cannot be looked at (Invalid argument)"},
+      {{Reason::kHeld, 0, 42}, "another process holds it (process 42)"},
+      {{Reason::kReleasedSince},
+       "another process held it a moment ago and has let it go since; try again"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phrase);
+    EXPECT_EQ(DescribeLockRefusal(c.refusal), c.phrase);
+  }
+}
+
+// The library's describing function looks as the tool does, and hands the
+// phrase over as snprintf would: whole, cut short, or only its length.
+TEST_F(TallicorLockTest, DescribingFunctionOfTheLibrary) {
+  LockHolder other(TallicorLockFilePath());
+  ASSERT_TRUE(other.Holds());
+  const std::string phrase = DescribeLockRefusal(WhyTheLockWasNotTaken());
+  ASSERT_EQ(phrase, "another process holds it (process " + std::to_string(other.Pid()) + ")");
+  const int length = static_cast<int>(phrase.size());
+
+  char whole[256];
+  EXPECT_EQ(tallicor_describe_lock_refusal(whole, sizeof whole), length);
+  EXPECT_EQ(std::string(whole), phrase);
+  char cut[8];
+  EXPECT_EQ(tallicor_describe_lock_refusal(cut, sizeof cut), length);
+  EXPECT_EQ(std::string(cut), phrase.substr(0, sizeof cut - 1));
+  EXPECT_EQ(tallicor_describe_lock_refusal(nullptr, 0), length);
 }
 
 TEST(TallicorLockPathTest, LockFileIsInTheRequestDirectory) {

@@ -53,7 +53,7 @@ kve_build_check(ToolAndLibraryWithoutTestsOrQt
 
 # The call interface installed from this build into a scratch prefix and
 # used from outside, through its CMake package and through pkg-config.
-kve_find_program(KVE_PKG_CONFIG pkg-config DEBIAN pkg-config)
+kve_find_program(KVE_PKG_CONFIG pkg-config NEED pkg-config)
 add_test(NAME Build.ConsumerOfTheInstalledCallInterface
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                  -DSCRATCH=${kve_build_checks}/consumer -DSOURCE_DIR=${PROJECT_SOURCE_DIR}

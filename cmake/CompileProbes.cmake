@@ -22,3 +22,20 @@ function(kve_compile_probe test)
   # Two builds at once in one build tree would trip over each other.
   set_tests_properties(${test} PROPERTIES RESOURCE_LOCK kve_build_tree)
 endfunction()
+
+# A probe of what a target's sources see: a scratch source that includes the
+# headers, which must either build or be refused for want of a header (not
+# for anything else).
+#   kve_include_probe(<test name> <target> fails|builds <headers...>)
+function(kve_include_probe test target expectation)
+  string(REPLACE "." "/" name "${test}")
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/probes/${name}.cpp")
+  list(TRANSFORM ARGN REPLACE "(.+)" "#include \"\\1\"" OUTPUT_VARIABLE includes)
+  list(JOIN includes "\n" content)
+  file(CONFIGURE OUTPUT "${source}" CONTENT "${content}\n")
+  list(JOIN ARGN " " headers)
+  string(REPLACE "." "\\." header_pattern "${headers}")
+  kve_compile_probe(${test} SOURCES "${source}" LIBRARIES ${target}
+                    EXPECT ${expectation} WHAT "${target} including ${headers}"
+                    REASON "${header_pattern}[:']* (No such file or directory|file not found)")
+endfunction()

@@ -2,7 +2,7 @@
 # wants it, and checked by a test that renders it the way man does.
 include(GNUInstallDirs)
 
-kve_find_program(KVE_GZIP gzip DEBIAN gzip)
+kve_find_program(KVE_GZIP gzip NEED gzip)
 if(BUILD_TESTING)
   find_program(KVE_MAN man)
 endif()

@@ -17,25 +17,12 @@ set(kve_layering_probes
   "XMLSeesNoPlatform      XML        Platform/PlatformString.h"
   "FilesSeesNoXML         Files      XML/XMLWriterPL.h")
 
-function(kve_layering_probe name area expectation)
-  set(source "${CMAKE_CURRENT_BINARY_DIR}/layering/${name}.cpp")
-  list(TRANSFORM ARGN REPLACE "(.+)" "#include \"\\1\"" OUTPUT_VARIABLE includes)
-  list(JOIN includes "\n" content)
-  file(CONFIGURE OUTPUT "${source}" CONTENT "${content}\n")
-  list(JOIN ARGN " " headers)
-  # Refused for want of the header, not for anything else.
-  string(REPLACE "." "\\." header_pattern "${headers}")
-  kve_compile_probe(Layering.${name} SOURCES "${source}" LIBRARIES KVEPortable${area}
-                    EXPECT ${expectation} WHAT "${area} including ${headers}"
-                    REASON "${header_pattern}[:']* (No such file or directory|file not found)")
-endfunction()
-
 foreach(probe IN LISTS kve_layering_probes)
   string(REGEX MATCHALL "[^ ]+" fields "${probe}")
   list(GET fields 0 name)
   list(GET fields 1 area)
   list(GET fields 2 header)
-  kve_layering_probe(${name} ${area} fails ${header})
+  kve_include_probe(Layering.${name} KVEPortable${area} fails ${header})
 endforeach()
-kve_layering_probe(FilesSeesEveryLowerArea Files builds
-                   Text/ConstData.h Streams/DataReceiver.h Platform/PlatformString.h Time/Instant.h)
+kve_include_probe(Layering.FilesSeesEveryLowerArea KVEPortableFiles builds
+                  Text/ConstData.h Streams/DataReceiver.h Platform/PlatformString.h Time/Instant.h)

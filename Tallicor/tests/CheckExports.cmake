@@ -1,5 +1,5 @@
 # Fails unless LIBRARY defines exactly the call interface's five functions
-# among its dynamic symbols.
+# and the lock's describing function among its dynamic symbols.
 execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -17,7 +17,7 @@ foreach(line ${lines})
 endforeach()
 list(SORT exported)
 set(expected COMPLIANCE_Close COMPLIANCE_IndexedValue COMPLIANCE_Open COMPLIANCE_Progress
-             COMPLIANCE_ResultCount)
+             COMPLIANCE_ResultCount tallicor_describe_lock_refusal)
 if(NOT exported STREQUAL expected)
   message(FATAL_ERROR "exported: ${exported}\nexpected: ${expected}")
 endif()

@@ -1,9 +1,9 @@
 """The agent's fixed places that the package looks at, as the call interface
 library has them compiled in: those of cmake/SystemPaths.cmake below the
 library's root prefix (see project_facts). They are only ever read: the
-request folder and lock file to explain why the request lock was not taken,
-the version file, the configuration and the data folder for what a report
-tells of the agent's own files."""
+version file, the configuration and the data folder for what a report tells
+of the agent's own files. (Why the request lock was not taken is the
+library's to say: see request_lock.)"""
 from __future__ import annotations
 
 import pathlib
@@ -29,19 +29,8 @@ CONFIG_FILE = _PATHS.get("AgentConfigFilePath")
 #: The folder of the sites' folders.
 DATA_DIRECTORY = _PATHS.get("AgentDataDirectoryPath")
 
-#: The request lock's file in the request folder.
-LOCK_FILE_NAME = "lockfile"
-
 
 def place(path: str | None) -> str | None:
     """The path below the root prefix; None for a place the package does not know."""
     return None if path is None else ROOT_PREFIX + path
 
-
-def request_directory() -> str | None:
-    return place(REQUEST_DIRECTORY)
-
-
-def lock_file() -> str | None:
-    directory = request_directory()
-    return None if directory is None else f"{directory}/{LOCK_FILE_NAME}"

@@ -3,8 +3,9 @@ the version in the top CMakeLists.txt (`project(... VERSION x.y.z ...)`),
 and the agent's fixed places in cmake/SystemPaths.cmake, below the root
 prefix the call interface library was built with.
 
-A build of the package (its wheel and source archive, CMake's installation)
-writes them into the module _project beside this one; the package used in
+A build of the package (its wheel and source archive, CMake's installation,
+which runs this file as a program) writes them into the module _project
+beside this one, always through generated_module; the package used in
 place from a checkout (the tests, an editable install) reads them from the
 checkout's files. This module stands alone, so that the build backend can
 load it by its path."""
@@ -14,6 +15,7 @@ import ast
 import functools
 import pathlib
 import re
+import sys
 from dataclasses import dataclass, field
 
 #: The module a build writes, beside this one.
@@ -75,9 +77,36 @@ def find(package: pathlib.Path) -> ProjectFacts | None:
         return from_generated_module((package / GENERATED_MODULE).read_text(encoding="utf-8"))
     except OSError:
         pass
-    source = package.parent.parent
+    return _from_checkout_folder(package.parent.parent)
+
+
+def _from_checkout_folder(source: pathlib.Path) -> ProjectFacts | None:
     try:
         return from_checkout((source / "CMakeLists.txt").read_text(encoding="utf-8"),
                              (source / "cmake" / "SystemPaths.cmake").read_text(encoding="utf-8"))
     except OSError:
         return None
+
+
+def main(arguments: list[str]) -> int:
+    """project_facts.py <checkout> <root prefix> <module to write>: what
+    CMake's installation of the package runs."""
+    if len(arguments) != 3:
+        print("usage: project_facts.py <checkout> <root prefix> <module to write>", file=sys.stderr)
+        return 2
+    source, root_prefix, target = arguments
+    facts = _from_checkout_folder(pathlib.Path(source))
+    if facts is None:
+        print(f"project_facts.py: no project facts in {source}", file=sys.stderr)
+        return 1
+    text = generated_module(ProjectFacts(facts.version, root_prefix, facts.system_paths))
+    try:
+        pathlib.Path(target).write_text(text, encoding="utf-8")
+    except OSError as error:
+        print(f"project_facts.py: cannot write {target}: {error.strerror}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -128,10 +128,6 @@ def timeless(items: list[tuple[str, ...]]) -> list[tuple[str, ...]]:
     return [texts[:3] + ("(time)",) + texts[4:] for texts in items]
 
 
-def pytest_configure(config: pytest.Config) -> None:
-    config.addinivalue_line("markers", "agent: runs the reference agent in the build's sandbox")
-
-
 @pytest.fixture
 def sample_report() -> tallicor.Report:
     """A report made by hand, with texts that need escaping in every format."""

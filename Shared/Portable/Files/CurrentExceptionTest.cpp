@@ -15,7 +15,7 @@
 
 namespace {
 
-// One exception of each root the library throws, and one of no root at all.
+// One exception of each kind the library throws, and one of no root at all.
 TEST(CurrentExceptionTest, EachRootIsDescribed) {
   struct Case {
     const char* what;
@@ -25,7 +25,7 @@ TEST(CurrentExceptionTest, EachRootIsDescribed) {
   const Case cases[] = {
       {"text of its own", [] { throw ExceptionPL("cannot read /x: too long"); },
        "cannot read /x: too long"},
-      {"class alone", [] { throw DataOverflow(); }, "12DataOverflow"},
+      {"class alone", [] { throw DataOverflow(); }, "DataOverflow"},
       {"file family with a path", [] { throw FileIOError(ConstData("/x"), 2); },
        "File error \"11FileIOError\" on \"/x\": Unknown error: 2"},
       {"standard", [] { throw std::runtime_error("broken"); }, "broken"},
@@ -37,6 +37,8 @@ TEST(CurrentExceptionTest, EachRootIsDescribed) {
       {"platform marker", [] { throw CFStringCreateError(); }, "CFStringCreateError"},
       {"file marker", [] { throw MacintoshPlatform::FileLoopFailed(); },
        "MacintoshPlatform::FileLoopFailed"},
+      {"exchange marker", [] { throw MacintoshPlatform::HardwareVolumeLockedError(); },
+       "MacintoshPlatform::HardwareVolumeLockedError"},
       {"no class at all", [] { throw 42; }, "an exception of an unknown type"},
   };
   for (const Case& c : cases) {

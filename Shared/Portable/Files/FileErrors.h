@@ -172,14 +172,14 @@ class NotAFileError : public FileError {
 };
 
 // Opening a directory for listing failed.
-class FSIteratorCreateError {};
+class FSIteratorCreateError : public DebuggableException {};
 
 namespace MacintoshPlatform {
 // Listing a directory failed part way.
-class FileLoopFailed {};
+class FileLoopFailed : public DebuggableException {};
 // A write met a locked volume.
-class HardwareVolumeLockedError {};
-class SoftwareVolumeLockedError {};
+class HardwareVolumeLockedError : public DebuggableException {};
+class SoftwareVolumeLockedError : public DebuggableException {};
 }  // namespace MacintoshPlatform
 
 #endif

@@ -73,19 +73,18 @@ TEST(FileErrorClassesTest, HandlersCatchEveryClassBelowThem) {
   EXPECT_THROW(throw NotAFileError(), OSError);
   EXPECT_THROW(throw IllegalFileNameLength(), std::exception);
 
-  // The FileError family is no standard exception and no FileIOError.
+  // The FileError family is no FileIOError, and tells its code as any
+  // failure of the library tells what it is.
   bool caughtAsFileError = false;
   try {
     try {
       throw VolumeLockError(-46);
     } catch (const FileIOError&) {
       ADD_FAILURE() << "caught as FileIOError";
-    } catch (const std::exception&) {
-      ADD_FAILURE() << "caught as std::exception";
     }
-  } catch (const FileError& error) {
-    caughtAsFileError = true;
-    EXPECT_EQ(error.GetCode(), -46);
+  } catch (const DebuggableException& error) {
+    caughtAsFileError = dynamic_cast<const FileError*>(&error) != nullptr;
+    EXPECT_STREQ(error.what(), "error -46");
   }
   EXPECT_TRUE(caughtAsFileError);
   EXPECT_EQ(NotAFileError().GetCode(), -1302);

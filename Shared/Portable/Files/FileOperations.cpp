@@ -99,9 +99,9 @@ void CopyEntries(const DirectoryHandle& source, const DirectoryHandle& target) {
     try {
       from = source.Location().Child(ConstData(name));
       to = target.Location().Child(ConstData(name));
+    } catch (const OSError&) {
+      throw;                                // a platform result code ends the copy
     } catch (const DebuggableException&) {  // no location can carry the name
-      continue;
-    } catch (const CFStringCreateError&) {
       continue;
     }
     switch (source.KindOf(name)) {

@@ -4,8 +4,9 @@
 
 #include "Platform/PlatformValues.h"
 #include "Text/ConstData.h"
+#include "Text/DebuggableException.h"
 
-class CFDataCreateError {};
+class CFDataCreateError : public DebuggableException {};
 
 // A copy of the block's bytes in a new array that the caller frees with
 // delete[] on Start(); the empty, unallocated range for a null block.

@@ -7,11 +7,12 @@
 #include "Platform/PlatformString.h"
 #include "Platform/PlatformValues.h"
 #include "Text/ConstData.h"
+#include "Text/DebuggableException.h"
 
 // The document is no XML property list whose top level is a dictionary.
-class DictionaryCreateFromXMLDataFailed {};
+class DictionaryCreateFromXMLDataFailed : public DebuggableException {};
 // The dictionary holds no value under the key.
-class CFDictionaryGetValueIfPresentFailed {};
+class CFDictionaryGetValueIfPresentFailed : public DebuggableException {};
 
 // What a caller may change in the objects read. Objects of this layer never
 // change, so every option reads the same objects.

@@ -1,7 +1,7 @@
 // The platform result code as a value, and the two memory failures.
 //
-// OSError is no standard exception: it is thrown and caught by class (the
-// FileError family derives from it) and carries nothing but the code.
+// OSError is thrown and caught by class (the FileError family derives from
+// it) and carries nothing but the code, which is also all it tells of itself.
 // Assigning is "first error wins": a chain of steps can assign every result
 // and the object keeps the first failure.
 #ifndef KVE_PLATFORM_OS_ERROR_H
@@ -9,7 +9,19 @@
 
 #include <cstdint>
 
-class OSError {
+#include "Text/DebuggableException.h"
+
+// How an exception that carries nothing but a platform result code describes
+// itself: "error <code>", made when asked, without allocating.
+class ErrorCodeText {
+ public:
+  const char* Of(int32_t code) const noexcept;
+
+ private:
+  mutable char text_[24] = {};
+};
+
+class OSError : public DebuggableException {
  public:
   // The platform's out-of-memory result.
   static constexpr int32_t kMemoryFull = -108;
@@ -28,6 +40,8 @@ class OSError {
   OSError& operator=(const OSError& other) { return *this = static_cast<long>(other.code_); }
 
   int32_t GetCode() const { return code_; }
+  // "error <code>".
+  const char* what() const noexcept override { return text_.Of(code_); }
   bool IsError() const { return code_ != 0; }
 
   // Forgives an expected result: the held code becomes 0 if it is code.
@@ -45,6 +59,7 @@ class OSError {
 
  private:
   int32_t code_;
+  ErrorCodeText text_;
 };
 
 class MemoryError : public OSError {

@@ -10,10 +10,11 @@
 
 #include "Platform/PlatformString.h"
 #include "Text/ConstData.h"
+#include "Text/DebuggableException.h"
 #include "Text/UnicodeText.h"
 
 // The text was not valid in its encoding, or there was no text.
-class CFStringCreateError {};
+class CFStringCreateError : public DebuggableException {};
 
 // From UTF-16 code units, taken as they are (unpaired surrogates included).
 AutoCFString MakeCFString(const unsigned short* units, size_t length);

@@ -12,28 +12,33 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/OSError.h"
 #include "Platform/PlatformString.h"
 #include "Platform/PlatformURL.h"
 #include "Platform/PlatformValues.h"
+#include "Text/DebuggableException.h"
 
-class CFURLCopyLastPathComponentFailed {};
-class CFURLCopyFileSystemPathFailed {};
-class CFURLGetFSRefFailed {};
-class CFURLCreateWithStringFailed {};
-class CFURLCreateFromFSRefFailed {};
-class CFURLCreateCopyAppendingPathComponentFailed {};
-class CFURLCreateCopyDeletingLastPathComponentFailed {};
-class CFURLCreateWithFileSystemPathFailed {};
-class CFURLCreateWithFileSystemPathRelativeToBaseFailed {};
+class CFURLCopyLastPathComponentFailed : public DebuggableException {};
+class CFURLCopyFileSystemPathFailed : public DebuggableException {};
+class CFURLGetFSRefFailed : public DebuggableException {};
+class CFURLCreateWithStringFailed : public DebuggableException {};
+class CFURLCreateFromFSRefFailed : public DebuggableException {};
+class CFURLCreateCopyAppendingPathComponentFailed : public DebuggableException {};
+class CFURLCreateCopyDeletingLastPathComponentFailed : public DebuggableException {};
+class CFURLCreateWithFileSystemPathFailed : public DebuggableException {};
+class CFURLCreateWithFileSystemPathRelativeToBaseFailed : public DebuggableException {};
 
 // Reading the resource failed; the code is the system's error number.
-class CFURLErrorCode {
+class CFURLErrorCode : public DebuggableException {
  public:
   explicit CFURLErrorCode(int32_t code) : code_(code) {}
   int32_t GetCode() const { return code_; }
+  // "error <code>".
+  const char* what() const noexcept override { return text_.Of(code_); }
 
  private:
   int32_t code_;
+  ErrorCodeText text_;
 };
 
 // How a path text separates its components; "/" is the only style here.

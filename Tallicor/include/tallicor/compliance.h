@@ -116,6 +116,21 @@ COMPLIANCE_API int COMPLIANCE_IndexedValue(unsigned int index, const char** desi
  * 0 or a negative status. */
 COMPLIANCE_API int COMPLIANCE_Close(void);
 
+/* Not one of the five functions of the call interface, and not needed to
+ * run a request: why the request lock was not taken, for a caller whose
+ * COMPLIANCE_Open returned -6 and who wants to tell its user whether to
+ * wait, to ask for other rights or to start the agent first. It looks at
+ * the request folder and the lock file as they are now, and describes what
+ * it finds in one English phrase without a final period, the phrase the
+ * Tallicor tool prints ("another process holds it (process 42)").
+ *
+ * Writes as much of the phrase as fits into text[0..size-1], always ending
+ * it with a 0 byte when size is not 0, and returns the phrase's whole length
+ * in bytes (as snprintf does: a result of size or more means it was cut
+ * short), or -19 when it could not be made. text may be null when size is
+ * 0, to learn the length. */
+COMPLIANCE_API int tallicor_describe_lock_refusal(char* text, unsigned int size);
+
 #ifdef __cplusplus
 }
 #endif

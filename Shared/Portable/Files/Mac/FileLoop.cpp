@@ -139,9 +139,9 @@ FileLoop& FileLoop::operator++() {
       if (!pattern_.empty() && !location.Name().MatchesWildCard(pattern_.c_str())) continue;
       current_ = item;
       break;
-    } catch (const DebuggableException&) {  // the file and name errors
-    } catch (const CFURLCreateFromFSRefFailed&) {
-    } catch (const CFStringCreateError&) {
+    } catch (const OSError&) {
+      throw;                                // a platform result code ends the listing
+    } catch (const DebuggableException&) {  // the file, name and conversion errors
     }
   }
   return *this;

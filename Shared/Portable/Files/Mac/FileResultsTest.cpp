@@ -20,8 +20,6 @@ std::string Outcome(FileErrorColumn column, int32_t code) {
   } catch (const FileIOError& error) {
     if (error.GetCode() != 0 || !error.FirstPath().empty()) return "FileIOError with data";
     return typeid(error).name();
-  } catch (const DebuggableException& error) {
-    return typeid(error).name();
   } catch (const HardwareVolumeLockError& error) {
     return "HardwareVolumeLockError " + std::to_string(error.GetCode());
   } catch (const SoftwareVolumeLockError& error) {
@@ -32,6 +30,8 @@ std::string Outcome(FileErrorColumn column, int32_t code) {
     return "HardwareVolumeLockedError";
   } catch (const SoftwareVolumeLockedError&) {
     return "SoftwareVolumeLockedError";
+  } catch (const DebuggableException& error) {
+    return typeid(error).name();
   }
 }
 

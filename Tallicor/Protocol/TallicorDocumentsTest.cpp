@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -66,6 +67,15 @@ TEST(ParseDocumentFileTest, WhatIsParsedIsTheDocumentWhoseLengthWasChecked) {
       EXPECT_EQ(parser.rootElement->text, "first");
     }
   }
+}
+
+TEST(FormatToStringPLTest, DecimalDigits) {
+  EXPECT_STREQ(FormatToStringPL(0u), "0");
+  EXPECT_STREQ(FormatToStringPL(4294967295u), "4294967295");
+  EXPECT_STREQ(FormatToStringPL(0), "0");
+  EXPECT_STREQ(FormatToStringPL(-22), "-22");
+  EXPECT_STREQ(FormatToStringPL(INT_MAX), "2147483647");
+  EXPECT_STREQ(FormatToStringPL(INT_MIN), "-2147483648");
 }
 
 }  // namespace

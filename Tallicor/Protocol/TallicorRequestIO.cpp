@@ -5,7 +5,6 @@
 #include "Files/Mac/MacFileInfo.h"
 #include "Platform/SystemPaths.h"
 #include "TallicorDocuments.h"
-#include "Text/Numeral.h"
 
 const char* const xTagTallicorRequestDocRoot = "KVETallicorRequest";
 const char* const xTagTallicorRequestDocVersion = "Version";
@@ -113,16 +112,3 @@ bool TallicorRequestIORead(TallicorRequest& request) {
 }
 
 void TallicorRequestIORelease() { ForceNonexistenceWithRetry(RequestFile(), FileRetryLog()); }
-
-namespace {
-
-StringPL DecimalText(const Numeral& numeral) {
-  const ConstData digits = numeral;
-  return StringPL(digits.Chars(), digits.Length());
-}
-
-}  // namespace
-
-StringPL FormatToStringPL(unsigned int value) { return DecimalText(Numeral(value, 10)); }
-
-StringPL FormatToStringPL(int value) { return DecimalText(Numeral(value, 10)); }

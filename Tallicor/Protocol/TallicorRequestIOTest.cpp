@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -219,15 +218,6 @@ TEST_F(TallicorRequestIOTest, FailedMoveIsTriedAgainThenTheTemporaryDocumentRemo
   EXPECT_EQ(sleeps.Sleeps(), twoMoves);
   EXPECT_TRUE(fs::is_directory(kRequestFile + "/inside"));
   EXPECT_FALSE(fs::exists(kRequestTemporaryFile));
-}
-
-TEST(FormatToStringPLTest, DecimalDigits) {
-  EXPECT_STREQ(FormatToStringPL(0u), "0");
-  EXPECT_STREQ(FormatToStringPL(4294967295u), "4294967295");
-  EXPECT_STREQ(FormatToStringPL(0), "0");
-  EXPECT_STREQ(FormatToStringPL(-22), "-22");
-  EXPECT_STREQ(FormatToStringPL(INT_MAX), "2147483647");
-  EXPECT_STREQ(FormatToStringPL(INT_MIN), "-2147483648");
 }
 
 }  // namespace

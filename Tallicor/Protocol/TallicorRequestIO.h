@@ -16,7 +16,7 @@
 #define KVE_TALLICOR_TALLICOR_REQUEST_IO_H
 
 #include "TallicorRecords.h"
-#include "Text/StringPL.h"
+#include "Text/DebuggableException.h"
 
 class FileLocation;
 
@@ -30,7 +30,7 @@ extern const char* const xTagTallicorRequestFlags;       // "RequestFlags"
 
 // Writing the request document failed; the request file was not replaced by
 // anything incomplete.
-class TallicorRequestIOWriteFailure {};
+class TallicorRequestIOWriteFailure : public DebuggableException {};
 
 // The request directory, made to exist on the first successful call (a
 // failing call throws the file layer's error and is repeated in full next
@@ -51,9 +51,5 @@ bool TallicorRequestIORead(TallicorRequest& request);
 
 // Removes "request.xml"; a missing file is no error.
 void TallicorRequestIORelease();
-
-// Decimal digits, with "-" before a negative value.
-StringPL FormatToStringPL(unsigned int value);
-StringPL FormatToStringPL(int value);
 
 #endif

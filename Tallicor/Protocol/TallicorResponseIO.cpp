@@ -9,7 +9,6 @@
 #include "Files/FileOperations.h"
 #include "Platform/SystemPaths.h"
 #include "TallicorDocuments.h"
-#include "TallicorRequestIO.h"
 
 const char* const xTagTallicorResponseDocRoot = "KVETallicorResponse";
 const char* const xTagTallicorResponseDocVersion = "Version";

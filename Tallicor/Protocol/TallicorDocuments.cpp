@@ -11,6 +11,7 @@
 #include "Files/FilePaths.h"
 #include "Files/ReadFile.h"
 #include "Streams/LineFlattener.h"
+#include "Text/Numeral.h"
 
 namespace {
 
@@ -174,3 +175,16 @@ const XMLElementPL* CompleteRoot(const XMLTreeParserPL& parser) {
   if (!parser.openElements.empty()) return nullptr;
   return parser.rootElement.get();
 }
+
+namespace {
+
+StringPL DecimalText(const Numeral& numeral) {
+  const ConstData digits = numeral;
+  return StringPL(digits.Chars(), digits.Length());
+}
+
+}  // namespace
+
+StringPL FormatToStringPL(unsigned int value) { return DecimalText(Numeral(value, 10)); }
+
+StringPL FormatToStringPL(int value) { return DecimalText(Numeral(value, 10)); }

@@ -12,6 +12,7 @@
 
 #include "Files/FileLocation.h"
 #include "TallicorRecords.h"
+#include "Text/StringPL.h"
 #include "XML/XMLTreeParserPL.h"
 #include "XML/XMLWriterPL.h"
 
@@ -19,6 +20,11 @@
 const char* TallicorTypeText(TallicorType type);
 // The type a text names exactly; false, leaving type alone, for any other text.
 bool TallicorTypeFromText(const std::string& text, TallicorType& type);
+
+// Decimal digits, with "-" before a negative value: the number texts both
+// documents write.
+StringPL FormatToStringPL(unsigned int value);
+StringPL FormatToStringPL(int value);
 
 // The text of a number as the standard atoi reads it (leading blanks, an
 // optional sign, digits; no number at the start gives 0), but with a number
@@ -40,7 +46,7 @@ inline constexpr mode_t kLockFileMode = 0600;
 // The largest request or response document the readers take: a response
 // with every item of a site's documents stays far below it (some hundred
 // bytes an item), and the tool's memory while parsing one stays bounded
-// (about ten times the document).
+// (less than the document's size).
 inline constexpr uint64_t kLargestExchangeDocument = uint64_t{64} << 20;
 
 // The root element of a document: its name and its one attribute, the

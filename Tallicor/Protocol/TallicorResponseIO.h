@@ -24,6 +24,7 @@
 #define KVE_TALLICOR_TALLICOR_RESPONSE_IO_H
 
 #include "TallicorRecords.h"
+#include "Text/DebuggableException.h"
 
 extern const char* const xTagTallicorResponseDocRoot;          // "KVETallicorResponse"
 extern const char* const xTagTallicorResponseDocVersion;       // "Version"
@@ -41,14 +42,14 @@ extern const char* const xTagResponseDescription;              // "Description"
 extern const char* const xTagResponseComment;                  // "Comment"
 
 // The document is cut off (an element is still open) or has no root element.
-class TallicorResponseReadFailure {};
+class TallicorResponseReadFailure : public DebuggableException {};
 // The root element is not a response's.
-class TallicorResponseBadDocumentType {};
+class TallicorResponseBadDocumentType : public DebuggableException {};
 // No ResponseType child with a known type text.
-class TallicorResponseTypeFailure {};
+class TallicorResponseTypeFailure : public DebuggableException {};
 // Writing the response failed; the response file was not replaced by anything
 // incomplete.
-class TallicorResponseIOWriteFailure {};
+class TallicorResponseIOWriteFailure : public DebuggableException {};
 
 // The response read from the response file. Throws the classes above, and the
 // file layer's errors for a file that is missing or cannot be read; never
