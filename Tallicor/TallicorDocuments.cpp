@@ -154,7 +154,7 @@ void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser) 
 
 void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser,
                        const std::function<void(uint64_t length)>& beforeParsing) {
-  const FileReadingPath path(location);
+  const FileReadingPath path(location, FileReadingPath::NoLinkFollowed());
   const uint64_t length = path.Length();
   if (length > kLargestExchangeDocument) throw ExchangeDocumentTooLarge();
   beforeParsing(length);

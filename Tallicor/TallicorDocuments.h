@@ -72,6 +72,9 @@ void WriteTextElement(XMLWriterPL& writer, const char* name, ConstData text);
 void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& text);
 
 // Feeds the file to parser piece by piece; the file layer's errors pass on.
+// Only a regular file is read: a link (never followed, its target left
+// untouched), a pipe (never waited on), a device or a folder at the
+// location is NotAFileError.
 // The file is read to the length it has when opened and never further: one
 // longer than kLargestExchangeDocument then is refused before anything of it
 // is read, and one that has grown past that length by the time it has been
