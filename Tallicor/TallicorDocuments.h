@@ -55,7 +55,8 @@ struct DocumentRoot {
 // Whatever stands at temporary (a file, a link, a hard link to someone
 // else's file) is removed first and the document made afresh there, with
 // exclusive creation and kExchangeDocumentMode: nothing is ever written
-// through an inode that was there before. writeChildren writes the
+// through an inode that was there before. The document is not put on the
+// device before the move: its reader reads through the same cache. writeChildren writes the
 // root's children; the declaration and the root element come from here. Lines end in CR LF, one tab
 // per level.
 //

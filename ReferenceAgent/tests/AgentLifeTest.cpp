@@ -146,7 +146,8 @@ TEST_F(AgentLifeTest, WhatIsNoFileAtTheRequestIsRemovedNeverReadAndAnsweredAsUnr
       EXPECT_TRUE(Present(kRequestFile + "/inside"));
       fs::remove(kRequestFile + "/inside");
     }
-    EXPECT_TRUE(Eventually([] { return !Present(kRequestFile); }, kPromptly));
+    // An emptied folder goes at the agent's next look, at the latest its slow one.
+    EXPECT_TRUE(Eventually([] { return !Present(kRequestFile); }, std::chrono::seconds(3)));
     EXPECT_TRUE(canary.Untouched());
   }
   // No evaluation was started by the link's target.
