@@ -21,10 +21,10 @@
 #include "Files/FileLocation.h"
 #include "Files/FileOperations.h"
 #include "PidFile.h"
-#include "ReadyNotice.h"
 #include "Platform/ErrorText.h"
 #include "Platform/Interrupts.h"
 #include "Platform/SystemPaths.h"
+#include "ReadyNotice.h"
 #include "RequestServer.h"
 #include "RequestWatcher.h"
 

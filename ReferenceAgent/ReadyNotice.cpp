@@ -19,8 +19,8 @@ constexpr char kNotifySocketVariable[] = "NOTIFY_SOCKET";
 constexpr char kAbstractMark = '@';
 
 [[noreturn]] void Fail(const std::string& address, const std::string& why) {
-  throw ReadyNoticeError("cannot tell the service manager at " + address + " that the agent is ready: " +
-                         why);
+  throw ReadyNoticeError("cannot tell the service manager at " + address +
+                         " that the agent is ready: " + why);
 }
 
 }  // namespace
@@ -42,8 +42,8 @@ void SendReadyNotice(const std::string& address) {
   if (address.size() >= sizeof peer.sun_path) Fail(address, "the name is too long");
   std::memcpy(peer.sun_path, address.data(), address.size());
   if (abstract) peer.sun_path[0] = '\0';
-  const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address.size() +
-                                                  (abstract ? 0 : 1));
+  const socklen_t length =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address.size() + (abstract ? 0 : 1));
   const MacintoshPlatform::FileDescriptor socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (!socket.IsOpen()) Fail(address, SystemErrorText(errno));
   const size_t size = sizeof kReadyNotice - 1;

@@ -74,8 +74,9 @@ bool RequestServer::Answer(const RequestFile& file, const TallicorResponse& resp
   if (TryWrite(response)) return true;
   unfinished_ = Unfinished{file, clock_(), false};
   if (TryShortAnswer()) {
-    ReportOnce(file, "cannot write the answer (is the response folder full?); answered with error " +
-                         std::to_string(kAnswerNotWritten) + " instead");
+    ReportOnce(file,
+               "cannot write the answer (is the response folder full?); answered with error " +
+                   std::to_string(kAnswerNotWritten) + " instead");
     return true;
   }
   ReportOnce(file,

@@ -97,7 +97,9 @@ void TallicorRequestIOWrite(const TallicorRequest& request) {
 
 FileLocation TallicorRequestFile() { return FileLocation(RequestDir(), kRequestName); }
 
-bool TallicorRequestExists() { return MacintoshPlatform::MacFileInfo(TallicorRequestFile()).Exists(); }
+bool TallicorRequestExists() {
+  return MacintoshPlatform::MacFileInfo(TallicorRequestFile()).Exists();
+}
 
 bool TallicorRequestIORead(TallicorRequest& request) {
   const FileLocation file = TallicorRequestFile();
@@ -112,7 +114,9 @@ bool TallicorRequestIORead(TallicorRequest& request) {
   return RequestFromTree(parser, request);
 }
 
-void TallicorRequestIORelease() { ForceNonexistenceWithRetry(TallicorRequestFile(), FileRetryLog()); }
+void TallicorRequestIORelease() {
+  ForceNonexistenceWithRetry(TallicorRequestFile(), FileRetryLog());
+}
 
 namespace {
 

@@ -88,7 +88,8 @@ void PrintFailure(const char* function, int status) {
 // What an agent's error number means, where the number alone misleads.
 void ExplainAgentError(int error) {
   if (error == kAnswerNotWritten) {
-    std::fprintf(stderr, "The agent could not write its answer; its response folder may be full.\n");
+    std::fprintf(stderr,
+                 "The agent could not write its answer; its response folder may be full.\n");
   }
 }
 
@@ -151,7 +152,7 @@ bool PrintResults() {
 // rights or the agent never having run; the user needs to know which.
 void PrintWhyTheLockWasNotTaken() {
   std::fprintf(stderr, "The request lock was not taken: %s.\n",
-              DescribeLockRefusal(WhyTheLockWasNotTaken()).c_str());
+               DescribeLockRefusal(WhyTheLockWasNotTaken()).c_str());
 }
 
 // One request from open to close, with all printing; the exit status.

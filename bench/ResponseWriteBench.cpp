@@ -4,7 +4,8 @@
 // "response.xml" into the build's sandbox response directory. Every side
 // does the same file work, so that only the writing differs: a temporary
 // file in that directory, written and moved onto its name (none puts it on
-// the device first: the exchange's reader reads through the same cache). pugixml saves the same document from its DOM with
+// the device first: the exchange's reader reads through the same cache).
+// pugixml saves the same document from its DOM with
 // xml_document::save_file; the ceiling is one fwrite of the very bytes ours
 // writes. Throughput counts the bytes ours writes on every side, over the
 // wall time (what the tool waits for), so the ratio is the inverse ratio of

@@ -202,8 +202,8 @@ TEST_F(AgentLifeTest, WithNoRoomAtAllTheWholeAnswerIsBuiltAgainOnlyAfterThePause
   ComplianceService service(config, kAgentDataDirectoryPath, [](const std::string&) {});
   std::vector<std::string> log;
   auto now = std::chrono::steady_clock::now();
-  RequestServer server(service, [&log](const std::string& line) { log.push_back(line); },
-                       [&now] { return now; });
+  RequestServer server(
+      service, [&log](const std::string& line) { log.push_back(line); }, [&now] { return now; });
   const std::string progress = RequestText(CreateComplianceRequestProgress());
   for (const bool pauseOver : {false, true}) {
     SCOPED_TRACE(pauseOver ? "after the pause" : "within the pause");

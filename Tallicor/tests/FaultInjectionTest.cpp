@@ -179,9 +179,9 @@ TEST_F(FaultInjectionTest, ALockNotTakenSaysWhy) {
   fs::create_directories(kRequestDirectory);
   WriteBytes(kLockFile, "");
   fs::permissions(kLockFile, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_RUN_TOLD(RunTallicor({"-d"}, *other), OpenError(-6),
-                  LockNotTaken("the lock file " + kLockFile + " cannot be opened (Permission denied)"),
-                  1);
+  EXPECT_RUN_TOLD(
+      RunTallicor({"-d"}, *other), OpenError(-6),
+      LockNotTaken("the lock file " + kLockFile + " cannot be opened (Permission denied)"), 1);
 }
 
 TEST_F(FaultInjectionTest, ToolKilledWhileHoldingTheLock) {

@@ -59,9 +59,8 @@ void RequireRegularFile(const FileLocation& location, int flags) {
   const char* const path = location.POSIXPath().c_str();
   struct stat status;
   const bool linkItself = (flags & O_NOFOLLOW) != 0;
-  if (RetryOnInterrupt([&] {
-        return linkItself ? ::lstat(path, &status) : ::stat(path, &status);
-      }) != 0) {
+  if (RetryOnInterrupt(
+          [&] { return linkItself ? ::lstat(path, &status) : ::stat(path, &status); }) != 0) {
     ThrowOpenError(location, flags);
   }
   if (!S_ISREG(status.st_mode)) throw NotAFileError();
