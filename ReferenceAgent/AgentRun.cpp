@@ -24,6 +24,7 @@
 #include "Platform/ErrorText.h"
 #include "Platform/Interrupts.h"
 #include "Platform/SystemPaths.h"
+#include "ReadyNotice.h"
 #include "RequestServer.h"
 #include "RequestWatcher.h"
 
@@ -51,8 +52,11 @@ MacintoshPlatform::FileDescriptor TakeStopSignals() {
   sigaddset(&stops, SIGTERM);
   sigaddset(&stops, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-  // A helper program that ends early must not end the agent.
+  // A helper program that ends early must not end the agent, and neither
+  // may a file size limit met while an answer is written: that write fails
+  // like one on a full volume, and the agent says so.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   MacintoshPlatform::FileDescriptor descriptor(signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK));
   if (!descriptor.IsOpen())
     throw StartFailure("cannot take the stop signals: " + SystemErrorText(errno));
@@ -80,16 +84,33 @@ void Serve(RequestWatcher& watcher, RequestServer& server, int stopSignals) {
   }
 }
 
+// A service manager that does not hear it keeps the agent from counting as
+// started; the agent serves all the same, and says why.
+void TellReady() {
+  try {
+    TellServiceManagerReady();
+  } catch (const ReadyNoticeError& error) {
+    Report(error.what());
+  }
+}
+
 // Each step throws its own error class, all of them carrying the reason.
 int Run(std::optional<Detachment>& detachment) {
   const MacintoshPlatform::FileDescriptor stopSignals = TakeStopSignals();
   const AgentConfig config = ReadAgentConfig(kAgentConfigFilePath);
   CreateDirectoryTree(MakeFileLocation(kAgentResponseDirectoryPath));
   RequestWatcher watcher(kAgentRequestDirectoryPath);
+  // Taken first, so that a second agent stops before it does anything; its
+  // number is written only once the agent is ready.
   const PidFile pidFile(kAgentPidFilePath);
   ComplianceService service(config, kAgentDataDirectoryPath, Report);
   RequestServer server(service, Report);
+  // Ready means that a request sent now is served: the documents are read,
+  // and a request left waiting (sent while no agent ran) is answered.
+  server.ServeWaitingRequest();
+  pidFile.Publish();
   if (detachment) detachment->ReportReady();
+  TellReady();
   Serve(watcher, server, stopSignals.Get());
   // Leaving this scope abandons the evaluation under way, then removes the
   // pid file.

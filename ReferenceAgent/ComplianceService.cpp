@@ -123,3 +123,7 @@ bool ComplianceService::WaitForEvaluation(std::chrono::milliseconds limit) const
 TallicorResponse UnreadableRequestResponse() {
   return ProgressResponse(COMPLIANCE_PROGRESS_ERROR, kUnreadableRequest, 0);
 }
+
+TallicorResponse AnswerNotWrittenResponse() {
+  return ProgressResponse(COMPLIANCE_PROGRESS_ERROR, kAnswerNotWritten, 0);
+}

@@ -71,5 +71,7 @@ class ComplianceService {
 
 // The answer to a request document that cannot be read.
 TallicorResponse UnreadableRequestResponse();
+// The short answer in place of one that could not be written.
+TallicorResponse AnswerNotWrittenResponse();
 
 #endif

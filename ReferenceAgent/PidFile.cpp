@@ -55,13 +55,21 @@ PidFile::PidFile(std::string path) : path_(std::move(path)) {
     if (IsStillAt(file.Get(), path_)) file_ = std::move(file);
   }
   if (!file_.IsOpen()) throw PidFileError(path_ + " keeps being replaced");
+  // A number left by an agent that died names no agent that is ready.
+  if (ftruncate(file_.Get(), 0) != 0) Fail("cannot empty");
+}
+
+void PidFile::Publish() const {
   const std::string line = std::to_string(getpid()) + "\n";
-  if (ftruncate(file_.Get(), 0) != 0 ||
-      pwrite(file_.Get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) {
-    const std::string why = SystemErrorText(errno);
-    unlink(path_.c_str());
-    throw PidFileError("cannot write " + path_ + ": " + why);
+  if (pwrite(file_.Get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) {
+    Fail("cannot write");
   }
+}
+
+void PidFile::Fail(const char* what) const {
+  const std::string why = SystemErrorText(errno);
+  unlink(path_.c_str());
+  throw PidFileError(what + (" " + path_) + ": " + why);
 }
 
 PidFile::~PidFile() { unlink(path_.c_str()); }

@@ -20,12 +20,15 @@ std::string Content(const std::string& path) {
   return text.str();
 }
 
-TEST(PidFileTest, HoldsThisProcessUntilItGoes) {
+// The number appears only when the agent says it is ready.
+TEST(PidFileTest, HoldsThisProcessOncePublishedUntilItGoes) {
   const TemporaryDirectory directory;
   // In folders that do not exist yet.
   const std::string path = directory / "run/agent/KVEAgent.pid";
   {
     const PidFile file(path);
+    EXPECT_EQ(Content(path), "");
+    file.Publish();
     EXPECT_EQ(Content(path), std::to_string(getpid()) + "\n");
   }
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -35,6 +38,7 @@ TEST(PidFileTest, ASecondAgentIsRefusedNamingTheFirst) {
   const TemporaryDirectory directory;
   const std::string path = directory / "KVEAgent.pid";
   const PidFile first(path);
+  first.Publish();
   try {
     const PidFile second(path);
     ADD_FAILURE() << "taken twice";
@@ -50,6 +54,8 @@ TEST(PidFileTest, AFileLeftByAnAgentThatDiedIsTakenOver) {
   const std::string path =
       directory.WriteFile("KVEAgent.pid", "99999999999\nstale text longer than ours\n");
   const PidFile file(path);
+  EXPECT_EQ(Content(path), "") << "a dead agent's number names no agent that is ready";
+  file.Publish();
   EXPECT_EQ(Content(path), std::to_string(getpid()) + "\n");
 }
 

@@ -1,5 +1,7 @@
 // Tallicor: runs one compliance request through the agent and prints its
-// progress and results on standard output.
+// progress and results on standard output. Standard output holds only the
+// lines scripts that read the tool expect; whatever else tells the user why
+// a run failed goes to standard error.
 //
 //   Tallicor -d
 //   Tallicor -c <url> <doc> [<numeric flags>]
@@ -77,9 +79,18 @@ void PrintItem(const char* designator, const char* result, const char* resultTyp
 
 // A status of the call interface that ends the request, in the form of the
 // open's line: the number is a status code, where the agent's own error
-// numbers follow "returned error" without the colon.
+// numbers follow "returned error" without the colon. Standard output has no
+// line for it.
 void PrintFailure(const char* function, int status) {
-  std::printf("%s returned error: %d.\n", function, status);
+  std::fprintf(stderr, "%s returned error: %d.\n", function, status);
+}
+
+// What an agent's error number means, where the number alone misleads.
+void ExplainAgentError(int error) {
+  if (error == kAnswerNotWritten) {
+    std::fprintf(stderr,
+                 "The agent could not write its answer; its response folder may be full.\n");
+  }
 }
 
 // Waits for the agent to finish; true when the results are ready.
@@ -96,6 +107,7 @@ bool AwaitResults() {
           std::printf("Client reports not available right now.\n");
         } else {
           std::printf("COMPLIANCE_Progress returned error %d.\n", error);
+          ExplainAgentError(error);
         }
         return false;
       case COMPLIANCE_WORKING:
@@ -139,8 +151,8 @@ bool PrintResults() {
 // The status alone cannot tell waiting for another client from lacking the
 // rights or the agent never having run; the user needs to know which.
 void PrintWhyTheLockWasNotTaken() {
-  std::printf("The request lock was not taken: %s.\n",
-              DescribeLockRefusal(WhyTheLockWasNotTaken()).c_str());
+  std::fprintf(stderr, "The request lock was not taken: %s.\n",
+               DescribeLockRefusal(WhyTheLockWasNotTaken()).c_str());
 }
 
 // One request from open to close, with all printing; the exit status.

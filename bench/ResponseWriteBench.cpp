@@ -3,15 +3,14 @@
 // ResponseDocument.h (its first 100,000 items, and all 200,000) written as
 // "response.xml" into the build's sandbox response directory. Every side
 // does the same file work, so that only the writing differs: a temporary
-// file in that directory, written, put on the device (fsync) and moved onto
-// its name. pugixml saves the same document from its DOM with
+// file in that directory, written and moved onto its name (none puts it on
+// the device first: the exchange's reader reads through the same cache).
+// pugixml saves the same document from its DOM with
 // xml_document::save_file; the ceiling is one fwrite of the very bytes ours
 // writes. Throughput counts the bytes ours writes on every side, over the
 // wall time (what the tool waits for), so the ratio is the inverse ratio of
 // the times; the CPU time of each side is in the console output.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -71,12 +70,9 @@ const Work& WorkOf(size_t items) {
   return work;
 }
 
-// The same end as ours: the data on the device, then the name.
-bool SyncAndMove(const fs::path& temporary, const fs::path& target) {
-  const int file = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = file >= 0 && fsync(file) == 0;
-  if (file >= 0) close(file);
-  return synced && rename(temporary.c_str(), target.c_str()) == 0;
+// The same end as ours: the name.
+bool Move(const fs::path& temporary, const fs::path& target) {
+  return rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 void Finish(benchmark::State& state, const Work& work) {
@@ -91,14 +87,14 @@ void BM_Ours(benchmark::State& state) {
 }
 
 // A peer's run: write makes the temporary file whole, or says it could not;
-// the data then goes on the device and the file onto its name, as ours does.
+// the file then goes onto its name, as ours does.
 template <typename Write>
 void RunPeer(benchmark::State& state, const char* name, Write write) {
   const Work& work = WorkOf(static_cast<size_t>(state.range(0)));
   const fs::path temporary = Directory() / (std::string(name) + "Temp.xml");
   const fs::path target = Directory() / (std::string(name) + ".xml");
   for (auto _ : state) {
-    if (!write(work, temporary) || !SyncAndMove(temporary, target)) {
+    if (!write(work, temporary) || !Move(temporary, target)) {
       state.SkipWithError((std::string(name) + " could not write").c_str());
       break;
     }

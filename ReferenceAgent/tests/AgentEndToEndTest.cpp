@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "AgentErrorNumbers.h"
 #include "ComplianceService.h"
 #include "Platform/SystemPaths.h"
 #include "testing/AgentSandbox.h"
@@ -329,6 +331,40 @@ TEST_F(AgentEndToEndTest, AHundredThousandItemsInOneDocumentComeBackWhole) {
 
 // Two tools compete for twenty requests: each one the lock refuses tries
 // again at once, every one that opens must come back with all its results.
+// An answer that cannot be written (here past a file size limit, as on a
+// full volume) is answered with the short error instead, which the tool
+// names, and logged once; with room again the next request comes back whole.
+TEST_F(AgentEndToEndTest, AnAnswerThatCannotBeWrittenIsToldAsSuchAndTheNextComesWithRoom) {
+  std::string items;
+  for (int i = 0; i < 200; ++i) {
+    items += Item("F-" + std::to_string(i), "root", "<FileExists Path=\"/\"/>");
+  }
+  installation_.WriteDocument("Many.xml", Document(items));
+  ChildConditions tight;
+  tight.fileSizeLimit = 4096;  // room for short answers, none for 200 items
+  RunningAgent agent(tight);
+  ASSERT_TRUE(agent.Ready());
+  const ProgramOutput full = RunTallicor("Many.xml");
+  const std::string told =
+      "COMPLIANCE_Progress returned error " + std::to_string(kAnswerNotWritten) + ".\n";
+  ASSERT_GE(full.out.size(), told.size());
+  EXPECT_EQ(full.out.substr(full.out.size() - told.size()), told);
+  EXPECT_EQ(Parse(full.out).otherLines.size(), 1u) << full.out;
+  EXPECT_EQ(full.err, "The agent could not write its answer; its response folder may be full.\n");
+  EXPECT_EQ(full.exitStatus, 1);
+
+  const rlimit room = {RLIM_INFINITY, RLIM_INFINITY};
+  ASSERT_EQ(prlimit(agent.Pid(), RLIMIT_FSIZE, &room, nullptr), 0);
+  const ProgramOutput whole = RunTallicor("Many.xml");
+  EXPECT_EQ(Parse(whole.out).items.size(), 200u);
+  EXPECT_EQ(whole.exitStatus, 0);
+  const ProgramOutput end = agent.Stop();
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(end.err,
+            "KVEAgent: cannot write the answer (is the response folder full?); answered with "
+            "error -44 instead\n");
+}
+
 TEST_F(AgentEndToEndTest, TwentyRequestsInARowFromTwoCompetingProcessesAllComeBack) {
   RunningAgent agent;
   ASSERT_TRUE(agent.Ready());

@@ -13,12 +13,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "AgentConfig.h"
 #include "ComplianceService.h"
 #include "Platform/SystemPaths.h"
+#include "RequestServer.h"
 #include "TallicorDocuments.h"
 #include "TallicorRequestIO.h"
 #include "TallicorResponseIO.h"
 #include "testing/AgentSandbox.h"
+#include "testing/DatagramListener.h"
+#include "testing/FileContents.h"
+#include "testing/ScopedEnvironmentVariable.h"
+#include "testing/ScopedFileSizeLimit.h"
+#include "testing/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
 
@@ -113,6 +120,108 @@ TEST_F(AgentLifeTest, ARequestBeyondTheBoundIsAnsweredAsUnreadable) {
   ExpectProgressError(TallicorResponseIORead(), kUnreadableRequest);
   EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
   EXPECT_EQ(agent.Stop().exitStatus, 0);
+}
+
+// Whatever is planted at the request's name that is no file is never read
+// through: a link's target (here a valid request, which would start an
+// evaluation) keeps its bytes and its access time, a pipe is not waited on.
+// The name is removed (a folder only when empty) and answered as unreadable.
+TEST_F(AgentLifeTest, WhatIsNoFileAtTheRequestIsRemovedNeverReadAndAnsweredAsUnreadable) {
+  const TemporaryDirectory outside;
+  const Canary canary(outside / "request.xml",
+                      RequestText(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)));
+  RunningAgent agent;
+  ASSERT_TRUE(agent.Ready());
+  for (const Planted kind : {Planted::kLink, Planted::kPipe, Planted::kDevice,
+                             Planted::kEmptyFolder, Planted::kFolder}) {
+    SCOPED_TRACE(PlantedName(kind));
+    fs::remove(kResponseFile);
+    const std::string temporary = kRequestDirectory + "/planted";
+    if (!Plant(kind, temporary, canary.Path())) continue;  // a device needs root
+    fs::rename(temporary, kRequestFile);
+    ASSERT_TRUE(Eventually([] { return fs::exists(kResponseFile); }, kPromptly));
+    ExpectProgressError(TallicorResponseIORead(), kUnreadableRequest);
+    if (kind == Planted::kFolder) {
+      // Never emptied: only its name could go, and it cannot.
+      EXPECT_TRUE(Present(kRequestFile + "/inside"));
+      fs::remove(kRequestFile + "/inside");
+    }
+    // An emptied folder goes at the agent's next look, at the latest its slow one.
+    EXPECT_TRUE(Eventually([] { return !Present(kRequestFile); }, std::chrono::seconds(3)));
+    EXPECT_TRUE(canary.Untouched());
+  }
+  // No evaluation was started by the link's target.
+  ExpectProgressError(Exchange(CreateComplianceRequestProgress()), kNotAvailableRightNow);
+  EXPECT_EQ(Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)).type, Open);
+  EXPECT_EQ(agent.Stop().exitStatus, 0);
+}
+
+// Ready means that a request sent now is served: when the pid file names the
+// agent, and when the service manager hears READY=1 over the socket it
+// named, the documents are read and a request left waiting is answered.
+TEST_F(AgentLifeTest, ReadyOnlyOnceARequestLeftWaitingIsAnswered) {
+  PlaceRequest(RequestText(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0)));
+  const TemporaryDirectory directory;
+  const DatagramListener manager(directory / "notify");
+  ASSERT_TRUE(manager.Bound());
+  const ScopedEnvironmentVariable variable("NOTIFY_SOCKET", (directory / "notify").c_str());
+  RunningProgram agent({kAgentBinaryPath});
+  ASSERT_TRUE(Eventually([&] { return PidFileContent() == agent.Pid(); }));
+  EXPECT_FALSE(Present(kRequestFile));
+  EXPECT_EQ(TallicorResponseIORead().type, Open);
+  EXPECT_EQ(manager.Next(), "READY=1");
+  kill(agent.Pid(), SIGTERM);
+  const ProgramOutput end = agent.Wait();
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(end.err, "");
+}
+
+// The moment the agent says it is ready, a request is served whole: the
+// documents are there to evaluate.
+TEST_F(AgentLifeTest, ARequestRightAfterEveryRestartIsServed) {
+  int served = 0;
+  for (int restart = 0; restart < 20; ++restart) {
+    SCOPED_TRACE(restart);
+    RunningAgent agent;
+    ASSERT_TRUE(agent.Ready());
+    const TallicorResponse opened =
+        Exchange(CreateComplianceRequestOpen(kSiteURL, "ComplianceDoc.xml", 0));
+    const TallicorResponse progress = Exchange(CreateComplianceRequestProgress());
+    if (opened.type == Open && progress.progressState != COMPLIANCE_PROGRESS_ERROR) ++served;
+    EXPECT_EQ(agent.Stop().exitStatus, 0);
+  }
+  EXPECT_EQ(served, 20);
+}
+
+// Where not even the short answer can be written, the request stays; the
+// whole answer is built again only after the pause, and the failure is
+// logged once however often the request is looked at.
+TEST_F(AgentLifeTest, WithNoRoomAtAllTheWholeAnswerIsBuiltAgainOnlyAfterThePause) {
+  const AgentConfig config = ReadAgentConfig(kAgentConfigFilePath);
+  fs::create_directories(kAgentResponseDirectoryPath);
+  ComplianceService service(config, kAgentDataDirectoryPath, [](const std::string&) {});
+  std::vector<std::string> log;
+  auto now = std::chrono::steady_clock::now();
+  RequestServer server(
+      service, [&log](const std::string& line) { log.push_back(line); }, [&now] { return now; });
+  const std::string progress = RequestText(CreateComplianceRequestProgress());
+  for (const bool pauseOver : {false, true}) {
+    SCOPED_TRACE(pauseOver ? "after the pause" : "within the pause");
+    log.clear();
+    PlaceRequest(progress);
+    {
+      const ScopedFileSizeLimit full(0);
+      for (int look = 0; look < 5; ++look) server.ServeWaitingRequest();
+    }
+    EXPECT_TRUE(Present(kRequestFile));
+    EXPECT_EQ(log.size(), 1u);
+    now += pauseOver ? RequestServer::kRebuildPause : RequestServer::kRebuildPause / 2;
+    server.ServeWaitingRequest();
+    EXPECT_FALSE(Present(kRequestFile));
+    // The whole answer to this progress request is -22: no request is open.
+    ExpectProgressError(TallicorResponseIORead(),
+                        pauseOver ? kNotAvailableRightNow : kAnswerNotWritten);
+  }
 }
 
 // Started through the control script by someone whose creation mask is 0,

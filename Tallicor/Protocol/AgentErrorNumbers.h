@@ -19,6 +19,9 @@ enum AgentErrorNumber : int32_t {
   // The request document could not be read: it was removed and answered
   // with this error instead.
   kUnreadableRequest = -43,
+  // The answer could not be written (the response folder is full, say): the
+  // request was taken and answered with this short error instead.
+  kAnswerNotWritten = -44,
 };
 
 #endif

@@ -29,7 +29,14 @@ void WriteDocument(const FileLocation& temporary, const DocumentRoot& root,
                    const std::function<void(XMLWriterPL&)>& writeChildren) {
   ForceNonexistence(temporary);
   FileWritingPath path(temporary, FileWritingPath::OpenNewFile(), DocumentCreatingInfo());
-  FileDataSink sink;
+  // Not put on the device: the one reader is a process on this machine,
+  // which reads through the same cache, and only once the writer has moved
+  // the document into place. A crash ends both sides of the exchange: no
+  // one waits for a document written before it, and the next exchange
+  // writes its own before anyone reads it. Waiting for the device would
+  // only make the other side wait longer (for a large answer, the longest
+  // part of the whole write).
+  FileDataSink sink(FileDataSink::noFlush);
   LineFlattener flattener;
   XMLWriterPL writer(flattener(LineFlattener::crlf, sink(path, 0)), XMLWriterPL::XMLFormatStyle{0});
   writer.validateNames = false;  // every name is one of our constants
@@ -155,7 +162,7 @@ void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser) 
 
 void ParseDocumentFile(const FileLocation& location, SimpleXMLParserPL& parser,
                        const std::function<void(uint64_t length)>& beforeParsing) {
-  const FileReadingPath path(location);
+  const FileReadingPath path(location, FileReadingPath::NoLinkFollowed());
   const uint64_t length = path.Length();
   if (length > kLargestExchangeDocument) throw ExchangeDocumentTooLarge();
   beforeParsing(length);

@@ -61,7 +61,8 @@ struct DocumentRoot {
 // Whatever stands at temporary (a file, a link, a hard link to someone
 // else's file) is removed first and the document made afresh there, with
 // exclusive creation and kExchangeDocumentMode: nothing is ever written
-// through an inode that was there before. writeChildren writes the
+// through an inode that was there before. The document is not put on the
+// device before the move: its reader reads through the same cache. writeChildren writes the
 // root's children; the declaration and the root element come from here. Lines end in CR LF, one tab
 // per level.
 //
@@ -78,6 +79,9 @@ void WriteTextElement(XMLWriterPL& writer, const char* name, ConstData text);
 void WriteTextElement(XMLWriterPL& writer, const char* name, const StringPL& text);
 
 // Feeds the file to parser piece by piece; the file layer's errors pass on.
+// Only a regular file is read: a link (never followed, its target left
+// untouched), a pipe (never waited on), a device or a folder at the
+// location is NotAFileError.
 // The file is read to the length it has when opened and never further: one
 // longer than kLargestExchangeDocument then is refused before anything of it
 // is read, and one that has grown past that length by the time it has been

@@ -4,14 +4,39 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "Files/FileErrors.h"
+#include "testing/FileContents.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace {
+
+// Whatever stands at a document's name that is no regular file is refused
+// before anything is read through it: a link's target keeps its access time,
+// a pipe without a writer is not waited on.
+TEST(ParseDocumentFileTest, OnlyARegularFileIsReadNeverThroughALink) {
+  const TemporaryDirectory directory;
+  const Canary canary(directory / "canary.xml", "<r>outside</r>");
+  const std::string path = directory / "document.xml";
+  for (const Planted kind : {Planted::kLink, Planted::kPipe, Planted::kDevice,
+                             Planted::kEmptyFolder, Planted::kFolder}) {
+    SCOPED_TRACE(PlantedName(kind));
+    if (!Plant(kind, path, canary.Path())) continue;  // a device needs root
+    XMLTreeParserPL parser;
+    EXPECT_THROW(ParseDocumentFile(MakeFileLocation(path.c_str()), parser), NotAFileError);
+    EXPECT_EQ(parser.rootElement, nullptr);
+    EXPECT_TRUE(canary.Untouched());
+    std::filesystem::remove_all(path);
+  }
+  XMLTreeParserPL parser;
+  ParseDocumentFile(MakeFileLocation(canary.Path().c_str()), parser);
+  ASSERT_NE(parser.rootElement, nullptr);
+  EXPECT_EQ(parser.rootElement->text, "outside");
+}
 
 // A document changed by someone else between the moment its length is
 // checked against the bound and the moment it is read: the length checked

@@ -19,8 +19,6 @@ namespace {
 constexpr char kTemporaryName[] = "requestTemp.xml";
 constexpr char kRequestName[] = "request.xml";
 
-FileLocation RequestFile() { return FileLocation(RequestDir(), kRequestName); }
-
 void WriteRequestChildren(XMLWriterPL& writer, const TallicorRequest& request) {
   const char* const typeText = TallicorTypeText(request.type);
   if (typeText == nullptr) return;
@@ -96,10 +94,14 @@ void TallicorRequestIOWrite(const TallicorRequest& request) {
   }
 }
 
-bool TallicorRequestExists() { return MacintoshPlatform::MacFileInfo(RequestFile()).Exists(); }
+FileLocation TallicorRequestFile() { return FileLocation(RequestDir(), kRequestName); }
+
+bool TallicorRequestExists() {
+  return MacintoshPlatform::MacFileInfo(TallicorRequestFile()).Exists();
+}
 
 bool TallicorRequestIORead(TallicorRequest& request) {
-  const FileLocation file = RequestFile();
+  const FileLocation file = TallicorRequestFile();
   if (!MacintoshPlatform::MacFileInfo(file).Exists()) return false;
   XMLTreeParserPL parser;
   try {
@@ -111,4 +113,6 @@ bool TallicorRequestIORead(TallicorRequest& request) {
   return RequestFromTree(parser, request);
 }
 
-void TallicorRequestIORelease() { ForceNonexistenceWithRetry(RequestFile(), FileRetryLog()); }
+void TallicorRequestIORelease() {
+  ForceNonexistenceWithRetry(TallicorRequestFile(), FileRetryLog());
+}

@@ -43,6 +43,8 @@ void TallicorRequestIOWrite(const TallicorRequest& request);
 
 // Whether "request.xml" is waiting in the request directory.
 bool TallicorRequestExists();
+// Where "request.xml" is.
+FileLocation TallicorRequestFile();
 
 // The agent's side. True with request filled in from the request file; false,
 // leaving request as it was, when the file is missing, unreadable, cut off,

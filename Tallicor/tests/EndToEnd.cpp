@@ -36,5 +36,5 @@ std::string OpenError(int code) {
 }
 
 std::string LockNotTaken(const std::string& reason) {
-  return OpenError(-6) + "The request lock was not taken: " + reason + ".\n";
+  return "The request lock was not taken: " + reason + ".\n";
 }

@@ -38,17 +38,21 @@ extern const std::vector<std::string> kOpenArguments;
 // What the tool prints when the open failed with code.
 std::string OpenError(int code);
 
-// What the tool prints when the open failed because the request lock was not
-// taken, for that reason.
+// What the tool tells on standard error, after the open's line, when the
+// open failed because the request lock was not taken, for that reason.
 std::string LockNotTaken(const std::string& reason);
 
-// Runs (or takes) the program's output once and checks all of it.
-#define EXPECT_RUN(program, expectedOut, expectedStatus) \
-  do {                                                   \
-    const ProgramOutput run_ = (program);                \
-    EXPECT_EQ(run_.out, expectedOut);                    \
-    EXPECT_EQ(run_.err, "");                             \
-    EXPECT_EQ(run_.exitStatus, expectedStatus);          \
+// Runs (or takes) the program's output once and checks all of it, each
+// stream byte for byte.
+#define EXPECT_RUN_TOLD(program, expectedOut, expectedErr, expectedStatus) \
+  do {                                                                     \
+    const ProgramOutput run_ = (program);                                  \
+    EXPECT_EQ(run_.out, expectedOut);                                      \
+    EXPECT_EQ(run_.err, expectedErr);                                      \
+    EXPECT_EQ(run_.exitStatus, expectedStatus);                            \
   } while (false)
+// As above, with nothing on standard error.
+#define EXPECT_RUN(program, expectedOut, expectedStatus) \
+  EXPECT_RUN_TOLD(program, expectedOut, "", expectedStatus)
 
 #endif

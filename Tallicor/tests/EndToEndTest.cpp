@@ -118,10 +118,11 @@ TEST_F(EndToEndTest, AgentTakesTheRequestAndNeverAnswers) {
 }
 
 // A progress answer the call interface cannot use ends the request with a
-// line that names the status, never in silence; the request is closed.
+// line that names the status, never in silence, though on standard error:
+// standard output has no line for it. The request is closed.
 TEST_F(EndToEndTest, AFailedProgressIsToldNotSilent) {
   const Agent agent("unknown-state");
-  EXPECT_RUN(RunTallicor(kOpenArguments), "COMPLIANCE_Progress returned error: -7.\n", 1);
+  EXPECT_RUN_TOLD(RunTallicor(kOpenArguments), "", "COMPLIANCE_Progress returned error: -7.\n", 1);
   ExpectRequestDirectoryHolds({"lockfile"});
 }
 
@@ -158,12 +159,12 @@ TEST_F(EndToEndTest, TwoToolsOpeningAtTheSameMoment) {
   const ProgramOutput& served = one.exitStatus == 1 ? two : one;
   const pid_t servedPid = one.exitStatus == 1 ? secondPid : firstPid;
   // Whether the other still holds the lock when it is looked at is a race.
-  EXPECT_THAT(refused.out,
+  EXPECT_EQ(refused.out, OpenError(-6));
+  EXPECT_THAT(refused.err,
               ::testing::AnyOf(LockNotTaken("another process holds it (process " +
                                             std::to_string(servedPid) + ")"),
                                LockNotTaken("another process held it a moment ago and has let "
                                             "it go since; try again")));
-  EXPECT_EQ(refused.err, "");
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_EQ(served.exitStatus, 0);
   EXPECT_EQ(served.err, "");

@@ -155,8 +155,8 @@ TEST_F(FaultInjectionTest, LockHeldByAnotherProcess) {
     const LockHolder other(kLockFile);
     ASSERT_TRUE(other.Holds());
     const auto start = steady_clock::now();
-    EXPECT_RUN(
-        RunTallicor({"-d"}),
+    EXPECT_RUN_TOLD(
+        RunTallicor({"-d"}), OpenError(-6),
         LockNotTaken("another process holds it (process " + std::to_string(other.Pid()) + ")"), 1);
     EXPECT_LT(steady_clock::now() - start, kLeeway);  // refused, not waited for
     EXPECT_EQ(LockHolderOf(kLockFile), other.Pid());
@@ -170,18 +170,18 @@ TEST_F(FaultInjectionTest, LockHeldByAnotherProcess) {
 // holds the lock.
 TEST_F(FaultInjectionTest, ALockNotTakenSaysWhy) {
   fs::remove_all(kRequestDirectory);
-  EXPECT_RUN(RunTallicor({"-d"}),
-             LockNotTaken("there is no request folder yet (" + kRequestDirectory +
-                          "); the agent makes it when it first runs"),
-             1);
+  EXPECT_RUN_TOLD(RunTallicor({"-d"}), OpenError(-6),
+                  LockNotTaken("there is no request folder yet (" + kRequestDirectory +
+                               "); the agent makes it when it first runs"),
+                  1);
   const std::optional<ChildConditions> other = BoundByPermissions();
   if (geteuid() != 0 || !other) GTEST_SKIP() << "needs root and a sandbox nobody can reach";
   fs::create_directories(kRequestDirectory);
   WriteBytes(kLockFile, "");
   fs::permissions(kLockFile, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_RUN(RunTallicor({"-d"}, *other),
-             LockNotTaken("the lock file " + kLockFile + " cannot be opened (Permission denied)"),
-             1);
+  EXPECT_RUN_TOLD(
+      RunTallicor({"-d"}, *other), OpenError(-6),
+      LockNotTaken("the lock file " + kLockFile + " cannot be opened (Permission denied)"), 1);
 }
 
 TEST_F(FaultInjectionTest, ToolKilledWhileHoldingTheLock) {
@@ -267,18 +267,20 @@ TEST_F(FaultInjectionTest, PlantedLinksAreNeverFollowed) {
   const Agent agent("zero-items");  // would answer any request that got through
   const struct {
     const char* name;
-    std::string status;
+    std::string out;
+    std::string err;
     int exitStatus;
     std::set<std::string> left;  // what the request directory holds afterwards
   } cases[] = {
       {"lockfile",
+       OpenError(-6),
        LockNotTaken("the lock file " + kLockFile + " is a symbolic link, which is never followed"),
        1,
        {"lockfile"}},
-      {"request.xml", OpenError(-5), 1, {"lockfile", "request.xml"}},
+      {"request.xml", OpenError(-5), "", 1, {"lockfile", "request.xml"}},
       // The link is taken out of the way and the document made afresh;
       // nothing is written through it.
-      {"requestTemp.xml", "COMPLIANCE_ResultCount is 0.\n", 0, {"lockfile"}},
+      {"requestTemp.xml", "COMPLIANCE_ResultCount is 0.\n", "", 0, {"lockfile"}},
   };
   for (const auto& c : cases) {
     for (const bool present : {false, true}) {
@@ -289,13 +291,35 @@ TEST_F(FaultInjectionTest, PlantedLinksAreNeverFollowed) {
       if (present) WriteBytes(target, "outside\n");
       ASSERT_EQ(symlink(target.c_str(), (kRequestDirectory + "/" + c.name).c_str()), 0);
 
-      EXPECT_RUN(RunTallicor(kOpenArguments), c.status, c.exitStatus);
+      EXPECT_RUN_TOLD(RunTallicor(kOpenArguments), c.out, c.err, c.exitStatus);
       EXPECT_EQ(Names(kRequestDirectory), c.left);
       EXPECT_EQ(fs::exists(target), present);
       if (present) {
         EXPECT_EQ(Content(target), "outside\n");
       }
     }
+  }
+}
+
+// What is planted at the response's name and is no file is no answer: a
+// link is not followed (its target, a valid answer, is neither read nor
+// touched) and a pipe is not waited on; the run ends with -7 within its
+// budget and leaves the planted name alone, as it leaves every answer.
+TEST_F(FaultInjectionTest, WhatIsNoFileAtTheResponseIsNoAnswerAndNeverReadThrough) {
+  const TemporaryDirectory outside;
+  const Canary canary(outside / "response.xml",
+                      "<KVETallicorResponse Version=\"1.0\"><ResponseType>Open</ResponseType>"
+                      "</KVETallicorResponse>");
+  for (const Planted kind : {Planted::kLink, Planted::kPipe}) {
+    SCOPED_TRACE(PlantedName(kind));
+    sandbox_.ResetExchange();
+    ASSERT_TRUE(Plant(kind, kResponseFile, canary.Path()));
+    const Agent agent("no-answer");
+    const auto start = steady_clock::now();
+    EXPECT_RUN(RunTallicor(kOpenArguments), OpenError(-7), 1);
+    EXPECT_LT(steady_clock::now() - start, kExchangeBudget + kLeeway);
+    EXPECT_TRUE(Present(kResponseFile));
+    EXPECT_TRUE(canary.Untouched());
   }
 }
 

@@ -56,6 +56,7 @@ AGENT_ERRORS: dict[int, str] = {
     -41: "the site has no such document (with flag 8: no item so designated)",
     -42: "a document the request needs cannot be read or is no valid compliance document",
     -43: "the request document itself could not be read",
+    -44: "the agent could not write its answer (its response folder may be full)",
 }
 
 

@@ -181,7 +181,8 @@ bool AnAgentRuns() {
   return !Eventually([] { return !ExistsProcessWithName(kAgentProcessName); }, kGrace, kLook);
 }
 
-RunningAgent::RunningAgent() : program_({kAgentBinaryPath}) {
+RunningAgent::RunningAgent(const ChildConditions& conditions)
+    : program_({kAgentBinaryPath}, conditions) {
   ready_ = Eventually([this] { return PidFileContent() == program_.Pid(); });
 }
 

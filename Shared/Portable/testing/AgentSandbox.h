@@ -129,8 +129,9 @@ bool AnAgentRuns();
 // foreground.
 class RunningAgent {
  public:
-  // Starts the installed agent and returns once it is ready.
-  RunningAgent();
+  // Starts the installed agent, under conditions, and returns once it is
+  // ready: once the pid file names it.
+  explicit RunningAgent(const ChildConditions& conditions = {});
 
   pid_t Pid() const { return program_.Pid(); }
   bool Ready() const { return ready_; }

@@ -49,7 +49,8 @@ std::vector<std::string> ImposedThenRun(const std::vector<std::string>& words,
   }
   if (conditions.fileSizeLimit) {
     const std::string limit = std::to_string(*conditions.fileSizeLimit);
-    prefix.insert(prefix.end(), {kLimitToolPath, "--fsize=" + limit + ":" + limit, "--"});
+    // The soft limit only: a test may give the running child room again.
+    prefix.insert(prefix.end(), {kLimitToolPath, "--fsize=" + limit + ":", "--"});
   }
   if (conditions.user || conditions.group) {
     prefix.emplace_back(kIdentityToolPath);

@@ -23,7 +23,8 @@ struct ChildConditions {
   std::optional<uid_t> user;
   std::optional<gid_t> group;
   // No file may grow beyond this many bytes; a write past it fails with
-  // EFBIG instead of raising SIGXFSZ, as on a full volume.
+  // EFBIG instead of raising SIGXFSZ, as on a full volume. A soft limit,
+  // which prlimit(2) may raise again while the child runs.
   std::optional<rlim_t> fileSizeLimit;
   // The file-creation mask the program starts with.
   std::optional<mode_t> creationMask;

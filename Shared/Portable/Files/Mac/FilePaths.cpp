@@ -18,6 +18,7 @@ namespace {
 // for a writer; only regular files are kept, where it has no effect.
 constexpr int kCommonFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr int kReadingFlags = O_RDONLY | kCommonFlags;
+constexpr int kReadingNoLinkFlags = kReadingFlags | O_NOFOLLOW;
 constexpr int kWritingFlags = O_RDWR | O_NOFOLLOW | kCommonFlags;
 
 // The result code of the last failed system call.
@@ -34,7 +35,12 @@ FileDescriptor Open(const FileLocation& location, int flags) {
   const int error = errno;
   const int32_t result = FileResultFromErrno(error);
   if (result == FileResult::kNotAFile) throw NotAFileError();
-  if (error == ELOOP && (flags & O_NOFOLLOW) != 0) throw FilePermissionError(location, 0);
+  if (error == ELOOP && (flags & O_NOFOLLOW) != 0) {
+    // Reading, a link is one more thing that is no file; writing, the
+    // refusal names where the write was to go.
+    if ((flags & O_ACCMODE) == O_RDONLY) throw NotAFileError();
+    throw FilePermissionError(location, 0);
+  }
   // Where the file was to be created, a missing directory is what
   // FileLocation::CreateFile reports for it.
   if ((flags & O_CREAT) != 0 &&
@@ -48,9 +54,13 @@ FileDescriptor Open(const FileLocation& location, int flags) {
 // Before an open that is to read: the open of a device may act on it (a
 // tape rewinds, a terminal becomes the controlling one), so only a regular
 // file gets that far. The open takes the type again from what it opened.
+// Where no link is to be followed, the link itself is looked at.
 void RequireRegularFile(const FileLocation& location, int flags) {
+  const char* const path = location.POSIXPath().c_str();
   struct stat status;
-  if (RetryOnInterrupt([&] { return ::stat(location.POSIXPath().c_str(), &status); }) != 0) {
+  const bool linkItself = (flags & O_NOFOLLOW) != 0;
+  if (RetryOnInterrupt(
+          [&] { return linkItself ? ::lstat(path, &status) : ::stat(path, &status); }) != 0) {
     ThrowOpenError(location, flags);
   }
   if (!S_ISREG(status.st_mode)) throw NotAFileError();
@@ -104,9 +114,18 @@ void WriteAt(int file, uint64_t position, ConstData data) {
 
 FileReadingPath::FileReadingPath(const FileLocation& location) { OpenExisting(location); }
 
+FileReadingPath::FileReadingPath(const FileLocation& location, NoLinkFollowed) {
+  OpenExisting(location, NoLinkFollowed());
+}
+
 void FileReadingPath::OpenExisting(const FileLocation& location) {
   RequireRegularFile(location, kReadingFlags);
   Adopt(OpenRegularFile(location, kReadingFlags));
+}
+
+void FileReadingPath::OpenExisting(const FileLocation& location, NoLinkFollowed) {
+  RequireRegularFile(location, kReadingNoLinkFlags);
+  Adopt(OpenRegularFile(location, kReadingNoLinkFlags));
 }
 
 void FileReadingPath::Close() {

@@ -32,9 +32,17 @@ namespace MacintoshPlatform {
 // One file open for reading, or closed.
 class FileReadingPath {
  public:
+  // Asks an open for reading not to follow a symbolic link at the last
+  // component of the path, for a file that another process hands over in a
+  // shared directory: whoever plants a link there must not make us read,
+  // or even touch, its target. The link is NotAFileError, as a pipe or a
+  // device is, and the target's access time stays as it was.
+  struct NoLinkFollowed {};
+
   FileReadingPath() = default;
   // OpenExisting(location).
   explicit FileReadingPath(const FileLocation& location);
+  FileReadingPath(const FileLocation& location, NoLinkFollowed);
   FileReadingPath(const FileReadingPath&) = delete;
   FileReadingPath& operator=(const FileReadingPath&) = delete;
   // Closes an open file; an error of that close is lost (Close() reports it).
@@ -45,6 +53,7 @@ class FileReadingPath {
   // file already open is closed once the new one is open; a failed open
   // leaves it open.
   void OpenExisting(const FileLocation& location);
+  void OpenExisting(const FileLocation& location, NoLinkFollowed);
 
   // Closed afterwards in any case; the error of the close is thrown. Closing
   // a closed path does nothing.
