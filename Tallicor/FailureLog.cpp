@@ -1,17 +1,15 @@
 #include "FailureLog.h"
 
-#include <syslog.h>
-
 #include "Files/CurrentException.h"
 
 namespace {
 
-// No openlog: the caller's process keeps its own name and settings.
-void ToSystemLog(const std::string& line) {
-  syslog(LOG_USER | LOG_ERR, "tallicor-compliance: %s", line.c_str());
-}
+// The library writes no log of its own: it runs inside its caller's
+// process, whose outputs are the caller's. A program that has a place for
+// the line (the command-line tool: standard error) puts a sink here.
+void Unheard(const std::string&) {}
 
-FailureLogSink sink = ToSystemLog;
+FailureLogSink sink = Unheard;
 
 }  // namespace
 

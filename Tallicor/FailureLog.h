@@ -1,7 +1,9 @@
 // Failures stop where the call interface turns them into statuses. The
 // status alone cannot say what failed, so each one stopped there is also
-// told to the system log: the library runs inside its caller's process and
-// has neither standard output nor standard error of its own.
+// described to a sink. The library itself writes no log and has neither
+// standard output nor standard error of its own: by default the line goes
+// nowhere, and a program with a place for it (the command-line tool's
+// standard error) installs a sink.
 #ifndef KVE_TALLICOR_FAILURE_LOG_H
 #define KVE_TALLICOR_FAILURE_LOG_H
 
@@ -14,8 +16,8 @@
 // says>".
 void LogFailure(const char* step);
 
-// Where LogFailure sends its line: the system log, unless a test has put a
-// recorder in its place. Gives back the one it replaced.
+// Where LogFailure sends its line: nowhere, unless the program or a test
+// has put a sink in its place. Gives back the one it replaced.
 using FailureLogSink = void (*)(const std::string& line);
 FailureLogSink ReplaceFailureLogSink(FailureLogSink sink);
 

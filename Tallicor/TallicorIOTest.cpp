@@ -126,11 +126,11 @@ TEST_F(TallicorIOTest, RequestThatCannotBeWritten) {
   fs::remove_all(kRequestDirectory);
   WriteBytes(kRequestDirectory, "");
   loggedFailures.clear();
-  const FailureLogSink systemLog =
+  const FailureLogSink before =
       ReplaceFailureLogSink([](const std::string& line) { loggedFailures.push_back(line); });
   TallicorResponse response = Stale();
   EXPECT_EQ(TallicorIO(CreateComplianceRequestProgress(), response), -17);
-  ReplaceFailureLogSink(systemLog);
+  ReplaceFailureLogSink(before);
   EXPECT_TRUE(sleeps_.Sleeps().empty());
   ExpectFresh(response, Progress);
   // The status says a write failed; the log says which and why, in the
