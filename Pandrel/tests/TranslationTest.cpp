@@ -78,7 +78,7 @@ TEST_F(TranslationTest, EveryTextGoesThroughTranslationButTheVersionPlaceholder)
         EXPECT_TRUE(IsMarked(text)) << text.toStdString();
       }
     }
-    EXPECT_EQ(window->kvePIDText()->text(), MarkingTranslator::Marked("N/A"));
+    EXPECT_EQ(window->kvePIDText()->value(), MarkingTranslator::Marked("N/A"));
 
     window->performClick(window->kveStopButton());
     window->performClick(window->kveRestartButton());
@@ -92,9 +92,9 @@ TEST_F(TranslationTest, EveryTextGoesThroughTranslationButTheVersionPlaceholder)
     const NamedProcess agent(kAgentProcessName);
     const auto window = Open();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->kveAgentStatusText()->text(), MarkingTranslator::Marked("Running"));
-    EXPECT_EQ(window->kveStopButton()->text(), MarkingTranslator::Marked("Stop Agent"));
-    EXPECT_EQ(window->kvePIDText()->text(), QString::number(agent.ID()));
+    EXPECT_EQ(window->kveAgentStatusText()->value(), MarkingTranslator::Marked("Running"));
+    EXPECT_EQ(window->kveStopButton()->text(), MarkingTranslator::Marked("&Stop Agent"));
+    EXPECT_EQ(window->kvePIDText()->value(), QString::number(agent.ID()));
     window->performClick(window->kveStopButton());
     ASSERT_EQ(runner_.calls.size(), 1u);
     EXPECT_EQ(runner_.calls[0].statusShown, MarkingTranslator::Marked("Stopping"));
@@ -120,10 +120,10 @@ TEST_F(TranslationTest, BuiltInTranslationsLeaveTheVersionPlaceholderAlone) {
     const InstalledTranslator installed(translator);
     const auto window = Open();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->kveAgentStatusText()->text(), c.notRunning);
-    EXPECT_EQ(window->kvePIDText()->text(), c.processIDPlaceholder);
-    EXPECT_EQ(window->kveInstalledLocationText()->text(), c.notInstalled);
-    EXPECT_EQ(window->kveVersionText()->text(), "N/A");
+    EXPECT_EQ(window->kveAgentStatusText()->value(), c.notRunning);
+    EXPECT_EQ(window->kvePIDText()->value(), c.processIDPlaceholder);
+    EXPECT_EQ(window->kveInstalledLocationText()->value(), c.notInstalled);
+    EXPECT_EQ(window->kveVersionText()->value(), "N/A");
   }
 
   QTranslator none;
