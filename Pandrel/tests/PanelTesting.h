@@ -3,7 +3,9 @@
 #ifndef KVE_PANDREL_TESTS_PANEL_TESTING_H
 #define KVE_PANDREL_TESTS_PANEL_TESTING_H
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QTranslator>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -97,6 +99,18 @@ struct Shown {
 std::ostream& operator<<(std::ostream& out, const Shown& shown);
 
 Shown WhatWindowShows(const KVEAgentDelegate& window);
+
+// Installs translator for the life of the object.
+class InstalledTranslator {
+ public:
+  explicit InstalledTranslator(QTranslator& translator) : translator_(translator) {
+    QCoreApplication::installTranslator(&translator_);
+  }
+  ~InstalledTranslator() { QCoreApplication::removeTranslator(&translator_); }
+
+ private:
+  QTranslator& translator_;
+};
 
 // A control script path that the recording runner only records.
 inline const std::string kRecordedControlScriptPath = "/opt/pandrel/libexec/pandrel/Pandrel.sh";
