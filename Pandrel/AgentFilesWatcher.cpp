@@ -21,8 +21,7 @@ AgentFilesWatcher::AgentFilesWatcher(QStringList files, QObject* parent)
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMilliseconds);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_,
-          qOverload<>(&QTimer::start));
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
   connect(&settle_, &QTimer::timeout, this, [this] {
     Arm();
     emit Changed();

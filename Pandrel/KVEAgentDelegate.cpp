@@ -55,11 +55,11 @@ KVEAgentDelegate::KVEAgentDelegate(PrivilegedRunner& runner, std::string control
   connect(refresh, &QAction::triggered, this, &KVEAgentDelegate::refreshWindow);
   addAction(refresh);
 
-  auto* watcher = new AgentFilesWatcher(
-      {FileName(kAgentPidFilePath), FileName(kAgentVersionFilePath),
-       FileName(ReportJSONPath(kReportStateDirectoryPath).c_str()),
-       FileName(HTMLReportPath(kReportStateDirectoryPath).c_str())},
-      this);
+  auto* watcher =
+      new AgentFilesWatcher({FileName(kAgentPidFilePath), FileName(kAgentVersionFilePath),
+                             FileName(ReportJSONPath(kReportStateDirectoryPath).c_str()),
+                             FileName(HTMLReportPath(kReportStateDirectoryPath).c_str())},
+                            this);
   connect(watcher, &AgentFilesWatcher::Changed, this, &KVEAgentDelegate::refreshWindow);
   processCheck_.setInterval(kProcessCheckMilliseconds);
   connect(&processCheck_, &QTimer::timeout, this, [this] { panel_.RefreshIfProcessChanged(); });

@@ -81,7 +81,8 @@ LastEvaluation ParseEvaluationReport(const QByteArray& json) {
   const QJsonObject summary = report.value("summary").toObject();
   const int64_t total = Count(summary.value("total"));
   const int64_t passed = Count(summary.value("counts").toObject().value(kPassResult));
-  const QDateTime finished = UTCTime(report.value("request").toObject().value("finished").toString());
+  const QDateTime finished =
+      UTCTime(report.value("request").toObject().value("finished").toString());
   if (total < 0 || passed < 0 || passed > total || !finished.isValid()) return unreadable;
 
   LastEvaluation read;
@@ -100,8 +101,7 @@ LastEvaluation ReadLastEvaluation(const std::string& folder) {
     std::string bytes;
     StringReceiver receiver;
     unsigned char buffer[kChunkSize];
-    ReadFileWithin(path, location, kMaximumReportSize, Data(buffer, kChunkSize),
-                   receiver(bytes));
+    ReadFileWithin(path, location, kMaximumReportSize, Data(buffer, kChunkSize), receiver(bytes));
     evaluation = ParseEvaluationReport(QByteArray::fromStdString(bytes));
   } catch (const NoReport&) {
     return evaluation;
@@ -109,8 +109,8 @@ LastEvaluation ReadLastEvaluation(const std::string& folder) {
     evaluation.kind = LastEvaluation::Kind::kUnreadable;
   }
   struct stat status;
-  evaluation.htmlReport = ::lstat(HTMLReportPath(folder).c_str(), &status) == 0 &&
-                          S_ISREG(status.st_mode);
+  evaluation.htmlReport =
+      ::lstat(HTMLReportPath(folder).c_str(), &status) == 0 && S_ISREG(status.st_mode);
   return evaluation;
 }
 

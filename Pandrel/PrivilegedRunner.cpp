@@ -36,7 +36,8 @@ PolkitRunner::~PolkitRunner() {
 
 void PolkitRunner::Start(const std::string& scriptPath, const std::string& argument,
                          RunEnded ended) {
-  const std::vector<std::string> words = PrivilegedCommandLine(scriptPath, argument, geteuid() == 0);
+  const std::vector<std::string> words =
+      PrivilegedCommandLine(scriptPath, argument, geteuid() == 0);
   QStringList arguments;
   for (auto word = words.begin() + 1; word != words.end(); ++word) arguments << FileName(*word);
   process_->disconnect();

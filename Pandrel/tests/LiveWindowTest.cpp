@@ -60,8 +60,7 @@ TEST_F(LiveWindowTest, AgentStoppedOutsideThePanelIsShownWithoutAClick) {
   QElapsedTimer waited;
   waited.start();
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return window->kveAgentStatusText()->value() == "Not running"; },
-      kCatchUpMilliseconds))
+      [&] { return window->kveAgentStatusText()->value() == "Not running"; }, kCatchUpMilliseconds))
       << "still shows " << WhatWindowShows(*window);
   EXPECT_EQ(WhatWindowShows(*window).stopTitle, "Start Agent");
 
@@ -105,8 +104,10 @@ class PaintClock : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
-      if (paints++ > 0) longestPause = std::max(longestPause, since_.restart());
-      else since_.start();
+      if (paints++ > 0)
+        longestPause = std::max(longestPause, since_.restart());
+      else
+        since_.start();
     }
     return false;
   }
@@ -146,8 +147,8 @@ TEST_F(LiveWindowTest, WindowKeepsDrawingWhileTheScriptRuns) {
   ticks.stop();
   EXPECT_GE(running.elapsed(), 3000);
   EXPECT_GE(clock.paints, 20) << "the status was drawn " << clock.paints << " times in 3 s";
-  EXPECT_LT(clock.longestPause, 1000) << "the window stood still for " << clock.longestPause
-                                      << " ms";
+  EXPECT_LT(clock.longestPause, 1000)
+      << "the window stood still for " << clock.longestPause << " ms";
   EXPECT_EQ(window->kveAgentStatusText()->value(), "Not running");
   EXPECT_TRUE(window->kveCloseButton()->isEnabled());
 }
@@ -204,7 +205,8 @@ class ReportFolder {
   }
   fs::path Path(const char* name) const { return fs::path(kReportStateDirectoryPath) / name; }
   void Clear() const {
-    for (const char* name : {"latest.json", "latest.html", "elsewhere.json"}) fs::remove(Path(name));
+    for (const char* name : {"latest.json", "latest.html", "elsewhere.json"})
+      fs::remove(Path(name));
   }
   void Write(const char* name, const std::string& content) const {
     std::ofstream(Path(name)) << content;
@@ -257,7 +259,8 @@ TEST(LastEvaluationTest, ReadsTheSummaryOfAVersionOneReportOnly) {
       {"a count that is no whole number",
        Report(summary("{\"Pass\": 1.5, \"Fail\": 0, \"Error\": 0}", 2), finished),
        LastEvaluation::Kind::kUnreadable, 0, 0},
-      {"a negative total", Report(summary("{\"Pass\": 0, \"Fail\": 0, \"Error\": 0}", -1), finished),
+      {"a negative total",
+       Report(summary("{\"Pass\": 0, \"Fail\": 0, \"Error\": 0}", -1), finished),
        LastEvaluation::Kind::kUnreadable, 0, 0},
       {"no finishing time", Report(summary("{\"Pass\": 1}", 1), "yesterday"),
        LastEvaluation::Kind::kUnreadable, 0, 0},

@@ -89,12 +89,9 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
 }
 
 Shown WhatWindowShows(const KVEAgentDelegate& window) {
-  return {window.kveAgentStatusText()->value(),
-          window.kveInstalledLocationText()->value(),
-          window.kveVersionText()->value(),
-          window.kvePIDText()->value(),
-          ShownTitle(window.kveStopButton()->text()),
-          window.kveStopButton()->isEnabled(),
+  return {window.kveAgentStatusText()->value(),       window.kveInstalledLocationText()->value(),
+          window.kveVersionText()->value(),           window.kvePIDText()->value(),
+          ShownTitle(window.kveStopButton()->text()), window.kveStopButton()->isEnabled(),
           window.kveRestartButton()->isEnabled()};
 }
 

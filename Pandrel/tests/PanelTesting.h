@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QTranslator>
 #include <QString>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -73,8 +73,7 @@ class RecordingRunner final : public PrivilegedRunner {
 
 // Runs the control script through runner and waits for its end, the event
 // loop running meanwhile; false when it failed or took over a minute.
-bool RunToEnd(PrivilegedRunner& runner, const std::string& scriptPath,
-              const std::string& argument);
+bool RunToEnd(PrivilegedRunner& runner, const std::string& scriptPath, const std::string& argument);
 
 // Clicks button of window and waits, the event loop running, until the
 // command it started (if any) has ended; false after a minute.

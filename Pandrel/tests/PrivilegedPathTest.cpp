@@ -97,7 +97,6 @@ Shown Stopped() {
           false};
 }
 
-
 class PrivilegedPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -192,8 +191,8 @@ TEST_F(PrivilegedPathTest, RefusedRunsLeaveTheAgentAsItIs) {
     ASSERT_TRUE(window);
     ASSERT_EQ(WhatWindowShows(*window), state);
 
-    ASSERT_TRUE(ClickAndWait(*window, c.restartButton ? window->kveRestartButton()
-                                                      : window->kveStopButton()));
+    ASSERT_TRUE(ClickAndWait(
+        *window, c.restartButton ? window->kveRestartButton() : window->kveStopButton()));
     EXPECT_EQ(SandboxAgentPid(), before);
     if (c.agentRuns) {
       EXPECT_EQ(OwnerOf(before), kRoot);

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
