@@ -109,6 +109,11 @@ def main() -> None:
         tree = wait_for("the panel's window showing the running agent", showing_running)
 
         frame = one(tree, "frame", "Pandrel")
+        unnamed = [(role, sorted(states)) for role, name, _, states, _ in tree
+                   if role in ("push button", "label", "menu item", "menu") and
+                   "showing" in states and not name]
+        if unnamed:
+            fail(f"controls without a name: {unnamed}")
         for name in ("Stop Agent", "Restart Agent", "Close"):
             role, _, description, states, _ = one(tree, "push button", name)
             if not description:
