@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 

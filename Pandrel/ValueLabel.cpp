@@ -9,12 +9,22 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace {
 
 // Enough to tell a value from its neighbour when the window is narrowest.
 constexpr int kMinimumShownCharacters = 6;
 constexpr QChar kEllipsis(0x2026);
+
+// The value on one line: each line break or tab becomes one space, so that
+// places in it are places in the value.
+QString OneLine(QString value) {
+  for (QChar& character : value) {
+    if (character == '\n' || character == '\r' || character == '\t') character = ' ';
+  }
+  return value;
+}
 
 }  // namespace
 
@@ -54,15 +64,16 @@ void ValueLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void ValueLabel::ShowWhatFits() {
+  const QString line = OneLine(value_);
   const QString shown =
-      fontMetrics().elidedText(value_, Qt::ElideMiddle, std::max(contentsRect().width(), 1));
+      fontMetrics().elidedText(line, Qt::ElideMiddle, std::max(contentsRect().width(), 1));
   shownPrefix_ = shown.size();
-  if (shown != value_) {
+  if (shown != line) {
     // The ellipsis that stands for the middle: the value may hold one too.
     for (qsizetype at = shown.lastIndexOf(kEllipsis); at >= 0;
          at = at > 0 ? shown.lastIndexOf(kEllipsis, at - 1) : -1) {
       const qsizetype suffix = shown.size() - at - 1;
-      if (value_.startsWith(shown.left(at)) && value_.endsWith(shown.right(suffix))) {
+      if (line.startsWith(shown.left(at)) && line.endsWith(shown.right(suffix))) {
         shownPrefix_ = at;
         break;
       }

@@ -18,7 +18,7 @@ class ValueLabel : public QLabel {
   void setValue(const QString& value);
   const QString& value() const { return value_; }
   // Whether the shown text is cut.
-  bool IsElided() const { return text() != value_; }
+  bool IsElided() const { return text().size() != value_.size(); }
   // The part of the value the selection covers; empty without one.
   QString SelectedValue() const;
 

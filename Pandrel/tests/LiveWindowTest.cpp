@@ -182,6 +182,12 @@ TEST_F(LiveWindowTest, LongValuesAreCutInTheMiddleAndKeptWhole) {
   EXPECT_EQ(shown->SelectedValue(), "9.4");
   shown->setSelection(shown->text().size() - 6, 6);
   EXPECT_EQ(shown->SelectedValue(), "suffix");
+
+  // A value of several lines stays on one.
+  shown->setValue("9.4\nbeta\t2");
+  EXPECT_EQ(shown->text(), "9.4 beta 2");
+  shown->setSelection(0, shown->text().size());
+  EXPECT_EQ(shown->SelectedValue(), "9.4\nbeta\t2");
 }
 
 TEST_F(LiveWindowTest, OpensOnTheStateNotOnACommand) {
