@@ -34,9 +34,9 @@ struct AgentPanelState {
 };
 
 // Reads the process table, the install location, the version file and the
-// latest evaluation report. Never
-// throws: a failure while reading the installation keeps what was found
-// before it and leaves the rest at its default.
+// latest evaluation report. Never throws: a failure while reading the
+// installation keeps what was found before it and leaves the rest at its
+// default.
 AgentPanelState ReadAgentPanelState();
 
 // What the panel needs of its window.

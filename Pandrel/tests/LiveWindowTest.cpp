@@ -12,11 +12,16 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +34,7 @@
 #include "PandrelApplication.h"
 #include "PanelTesting.h"
 #include "Platform/SystemPaths.h"
+#include "testing/NamedProcess.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
@@ -188,6 +194,52 @@ TEST_F(LiveWindowTest, LongValuesAreCutInTheMiddleAndKeptWhole) {
   EXPECT_EQ(shown->text(), "9.4 beta 2");
   shown->setSelection(0, shown->text().size());
   EXPECT_EQ(shown->SelectedValue(), "9.4\nbeta\t2");
+}
+
+// The relative luminance of a colour, as contrast ratios are reckoned.
+double Luminance(const QColor& colour) {
+  const auto channel = [](double value) {
+    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+         0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& one, const QColor& other) {
+  const double lighter = std::max(Luminance(one), Luminance(other));
+  const double darker = std::min(Luminance(one), Luminance(other));
+  return (lighter + 0.05) / (darker + 0.05);
+}
+
+// Running and not running differ by word and picture, not by colour alone,
+// and the word stands out from the window on a light and a dark palette.
+TEST_F(LiveWindowTest, StateIsToldByWordPictureAndReadableColour) {
+  InstallAgent("9.4.1021.0");
+  const QPalette original = QApplication::palette();
+  for (const QColor& background :
+       {QColor(Qt::white), QColor(0xef, 0xef, 0xef), QColor(0x2a, 0x2a, 0x2a), QColor(Qt::black)}) {
+    SCOPED_TRACE(background.name().toStdString());
+    QPalette palette = original;
+    palette.setColor(QPalette::Window, background);
+    QApplication::setPalette(palette);
+    std::vector<QImage> pictures;
+    for (const bool running : {false, true}) {
+      std::unique_ptr<NamedProcess> agent;
+      if (running) agent = std::make_unique<NamedProcess>(kAgentProcessName);
+      const auto window = Open();
+      ASSERT_TRUE(window);
+      const QLabel* icon = window->findChild<QLabel*>("mAgentStatusIcon");
+      ASSERT_NE(icon, nullptr);
+      ASSERT_FALSE(icon->pixmap().isNull());
+      pictures.push_back(icon->pixmap().toImage());
+      EXPECT_EQ(icon->accessibleName(), running ? "Running" : "Not running");
+      const QColor text = window->kveAgentStatusText()->palette().color(QPalette::WindowText);
+      EXPECT_GE(Contrast(text, background), 4.5) << text.name().toStdString();
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_NE(pictures[0], pictures[1]) << "the same picture for both states";
+  }
+  QApplication::setPalette(original);
 }
 
 TEST_F(LiveWindowTest, OpensOnTheStateNotOnACommand) {
