@@ -4,7 +4,6 @@
 
 #include "AgentFacts.h"
 #include "Platform/SystemPaths.h"
-#include "PrivilegedRunner.h"
 
 const char* ControlScriptArgument(AgentCommand command) {
   switch (command) {
@@ -42,27 +41,62 @@ AgentPanelState ReadAgentPanelState() {
     ReadInstallation(state);
   } catch (...) {
   }
+  state.lastEvaluation = ReadLastEvaluation(kReportStateDirectoryPath);
   return state;
 }
 
 AgentPanel::AgentPanel(AgentPanelView& view, PrivilegedRunner& runner,
                        std::string controlScriptPath)
-    : view_(view), runner_(runner), controlScriptPath_(std::move(controlScriptPath)) {}
+    : view_(view),
+      runner_(runner),
+      controlScriptPath_(std::move(controlScriptPath)),
+      self_(std::make_shared<AgentPanel*>(this)) {}
 
-void AgentPanel::Refresh() { view_.ShowAgentState(ReadAgentPanelState()); }
-
-void AgentPanel::StopOrStart() { Run(getPID() != 0 ? AgentCommand::kStop : AgentCommand::kStart); }
-
-void AgentPanel::Restart() { Run(AgentCommand::kRestart); }
-
-void AgentPanel::Run(AgentCommand command) {
-  view_.ShowCommandRunning(command);
-  // A failed run needs no report of its own: the refresh shows the state the
-  // agent is in, whatever happened.
-  (void)executeScriptSudo(ControlScriptArgument(command));
-  Refresh();
+void AgentPanel::Refresh() {
+  if (commandRunning_) return;
+  const AgentPanelState state = ReadAgentPanelState();
+  shownProcessID_ = state.processID;
+  view_.ShowAgentState(state);
 }
 
-bool AgentPanel::executeScriptSudo(const char* argument) {
-  return runner_.Run(controlScriptPath_, argument);
+void AgentPanel::RefreshIfProcessChanged() {
+  if (!commandRunning_ && getPID() != shownProcessID_) Refresh();
+}
+
+bool AgentPanel::WindowShowsProcess(pid_t processID) {
+  if (processID == shownProcessID_) return true;
+  Refresh();
+  return false;
+}
+
+void AgentPanel::StopOrStart() {
+  if (commandRunning_) return;
+  const pid_t processID = getPID();
+  if (!WindowShowsProcess(processID)) return;
+  Run(processID != 0 ? AgentCommand::kStop : AgentCommand::kStart);
+}
+
+void AgentPanel::Restart() {
+  if (commandRunning_ || !WindowShowsProcess(getPID())) return;
+  Run(AgentCommand::kRestart);
+}
+
+void AgentPanel::Run(AgentCommand command) {
+  commandRunning_ = true;
+  view_.ShowCommandRunning(command);
+  const std::weak_ptr<AgentPanel*> panel = self_;
+  // A failed run needs no report of its own: the refresh shows the state the
+  // agent is in, whatever happened.
+  executeScriptSudo(ControlScriptArgument(command), [panel](bool) {
+    const std::shared_ptr<AgentPanel*> alive = panel.lock();
+    if (!alive) return;
+    AgentPanel& self = **alive;
+    self.commandRunning_ = false;
+    self.view_.CommandEnded();
+    self.Refresh();
+  });
+}
+
+void AgentPanel::executeScriptSudo(const char* argument, RunEnded ended) {
+  runner_.Start(controlScriptPath_, argument, std::move(ended));
 }

@@ -6,10 +6,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
-class PrivilegedRunner;
+#include "LastEvaluation.h"
+#include "PrivilegedRunner.h"
 
 // The commands the control script takes.
 enum class AgentCommand : uint8_t { kStop, kStart, kRestart };
@@ -26,27 +28,33 @@ struct AgentPanelState {
   bool stopButtonEnabled = true;               // false once the agent is known not to be installed
   std::optional<std::string> installLocation;  // none: shown as not installed
   std::string version = kVersionNotAvailable;
+  LastEvaluation lastEvaluation;
 
   bool IsRunning() const { return processID != 0; }
 };
 
-// Reads the process table, the install location and the version file. Never
-// throws: a failure while reading the installation keeps what was found
-// before it and leaves the rest at its default.
+// Reads the process table, the install location, the version file and the
+// latest evaluation report. Never throws: a failure while reading the
+// installation keeps what was found before it and leaves the rest at its
+// default.
 AgentPanelState ReadAgentPanelState();
 
 // What the panel needs of its window.
 class AgentPanelView {
  public:
   virtual void ShowAgentState(const AgentPanelState& state) = 0;
-  // The command blocks the event loop until it is done, so the text must be
-  // on screen when this returns.
+  // A command has started: its transient text is shown and the command
+  // buttons are off until CommandEnded.
   virtual void ShowCommandRunning(AgentCommand command) = 0;
+  // Called before the refresh that follows every command.
+  virtual void CommandEnded() = 0;
 
  protected:
   ~AgentPanelView() = default;
 };
 
+// Commands never overlap: while one runs, clicks and refreshes do nothing,
+// and the window keeps the command's text until the script has ended.
 class AgentPanel {
  public:
   AgentPanel(AgentPanelView& view, PrivilegedRunner& runner, std::string controlScriptPath);
@@ -54,22 +62,37 @@ class AgentPanel {
   AgentPanel& operator=(const AgentPanel&) = delete;
 
   void Refresh();
+  // Refreshes when the agent's process is no longer the one shown: cheap
+  // enough to ask often, for an agent that ended without a trace in files.
+  void RefreshIfProcessChanged();
 
   // Stops the agent when a process of it exists right now, starts it
-  // otherwise; what the window last showed plays no part. Then refreshes.
+  // otherwise; then refreshes. When the process found now is not the one
+  // the window shows, the window is refreshed instead and nothing runs: the
+  // administrator decided on a state that is no longer there.
   void StopOrStart();
+  // Restarts, under the same check.
   void Restart();
 
-  // Runs the control script with administrator rights and argument; true
-  // exactly when it succeeded.
-  bool executeScriptSudo(const char* argument);
+  bool CommandRunning() const { return commandRunning_; }
+
+  // Starts the control script with administrator rights and argument;
+  // ended is told whether it succeeded.
+  void executeScriptSudo(const char* argument, RunEnded ended);
 
  private:
+  // Refreshes and says false when the window shows another process than
+  // there is now.
+  bool WindowShowsProcess(pid_t processID);
   void Run(AgentCommand command);
 
   AgentPanelView& view_;
   PrivilegedRunner& runner_;
   const std::string controlScriptPath_;
+  pid_t shownProcessID_ = 0;
+  bool commandRunning_ = false;
+  // Lets a run that ends after the panel has gone find nobody to tell.
+  std::shared_ptr<AgentPanel*> self_;
 };
 
 #endif

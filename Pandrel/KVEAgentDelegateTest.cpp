@@ -125,6 +125,7 @@ TEST_F(AgentWindowTest, StopShowsStoppingWhileTheScriptRunsThenTheNewState) {
   InstallAgent("9.4.1021.0");
   const auto window = Open();
   ASSERT_TRUE(window);
+  runner_.holding = true;
   runner_.effect = [&] { agent.EndAndReap(); };
 
   Click(window->kveStopButton());
@@ -134,35 +135,66 @@ TEST_F(AgentWindowTest, StopShowsStoppingWhileTheScriptRunsThenTheNewState) {
   EXPECT_EQ(call.scriptPath, kScript);
   EXPECT_EQ(call.argument, "-stop");
   EXPECT_EQ(call.statusShown, "Stopping");
-  EXPECT_TRUE(Contains(call.statusPainted, "Stopping")) << "not drawn before the script ran";
+  EXPECT_FALSE(call.anyCommandButtonEnabled) << "a second command could start meanwhile";
+  EXPECT_TRUE(window->CommandRunning());
+  // The event loop goes on while the script runs: the text is drawn, and
+  // neither a refresh nor another click takes it away or starts anything.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Contains(runner_.Painted(), "Stopping"); }));
+  window->refreshWindow();
+  window->performClick(window->kveStopButton());
+  window->performClick(window->kveRestartButton());
+  EXPECT_EQ(runner_.calls.size(), 1u);
+  EXPECT_EQ(window->kveAgentStatusText()->value(), "Stopping");
+
+  runner_.Finish();
+  EXPECT_FALSE(window->CommandRunning());
   EXPECT_EQ(WhatWindowShows(*window),
             (Shown{"Not running", kBundle, "9.4.1021.0", "N/A", "Start Agent", true, false}));
+  EXPECT_TRUE(window->kveCloseButton()->isEnabled());
 }
 
 TEST_F(AgentWindowTest, StopButtonAsksTheProcessTableNotItsTitle) {
   InstallAgent("9.4.1021.0");
-  {
-    SCOPED_TRACE("title says stop, no agent runs");
+  const auto window = Open();
+  ASSERT_TRUE(window);
+  window->kveStopButton()->setText("Stop Agent");
+  Click(window->kveStopButton());
+  ASSERT_EQ(runner_.calls.size(), 1u);
+  EXPECT_EQ(runner_.calls[0].argument, "-start");
+  EXPECT_EQ(runner_.calls[0].statusShown, "Starting");
+}
+
+// The window showed one state, the agent is in another by the time of the
+// click: the window is brought up to date and nothing runs, so that the
+// administrator decides again on what is there.
+TEST_F(AgentWindowTest, ClickOnAStaleWindowRefreshesItAndRunsNothing) {
+  InstallAgent("9.4.1021.0");
+  struct Case {
+    const char* what;
+    bool runsBefore;
+    bool runsAtTheClick;
+    bool restart;
+  };
+  const Case cases[] = {
+      {"shown stopped, started since: stop button", false, true, false},
+      {"shown running, stopped since: stop button", true, false, false},
+      {"shown running, stopped since: restart button", true, false, true},
+      {"shown running, another process since: stop button", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    runner_.calls.clear();
+    std::unique_ptr<NamedProcess> agent;
+    if (c.runsBefore) agent = std::make_unique<NamedProcess>(kAgentProcessName);
     const auto window = Open();
     ASSERT_TRUE(window);
-    window->kveStopButton()->setText("Stop Agent");
-    Click(window->kveStopButton());
-    ASSERT_EQ(runner_.calls.size(), 1u);
-    EXPECT_EQ(runner_.calls[0].argument, "-start");
-    EXPECT_EQ(runner_.calls[0].statusShown, "Starting");
-    EXPECT_TRUE(Contains(runner_.calls[0].statusPainted, "Starting"));
-  }
-  runner_.calls.clear();
-  {
-    SCOPED_TRACE("title says start, the agent has started since");
-    const auto window = Open();
-    ASSERT_TRUE(window);
-    ASSERT_EQ(window->kveStopButton()->text(), "Start Agent");
-    const NamedProcess agent(kAgentProcessName);
-    Click(window->kveStopButton());
-    ASSERT_EQ(runner_.calls.size(), 1u);
-    EXPECT_EQ(runner_.calls[0].argument, "-stop");
-    EXPECT_EQ(runner_.calls[0].statusShown, "Stopping");
+    // No event is handled between the change and the click.
+    if (agent) agent->EndAndReap();
+    std::unique_ptr<NamedProcess> now;
+    if (c.runsAtTheClick) now = std::make_unique<NamedProcess>(kAgentProcessName);
+    window->performClick(c.restart ? window->kveRestartButton() : window->kveStopButton());
+    EXPECT_THAT(runner_.calls, IsEmpty());
+    EXPECT_EQ(WhatWindowShows(*window).processID, now ? QString::number(now->ID()) : "N/A");
   }
 }
 
@@ -177,7 +209,6 @@ TEST_F(AgentWindowTest, RestartRunsTheScriptWhetherOrNotTheAgentRuns) {
     ASSERT_EQ(runner_.calls.size(), 1u);
     EXPECT_EQ(runner_.calls[0].argument, "-restart");
     EXPECT_EQ(runner_.calls[0].statusShown, "Restarting");
-    EXPECT_TRUE(Contains(runner_.calls[0].statusPainted, "Restarting"));
     EXPECT_EQ(WhatWindowShows(*window).status, "Running");
   }
   runner_.calls.clear();
@@ -237,7 +268,8 @@ TEST_F(AgentWindowTest, ClickFromAnythingButTheButtonsIsIgnored) {
   EXPECT_EQ(WhatWindowShows(*window).status, "Not running");
 }
 
-// Each way of closing the panel ends its process with status 0, at once.
+// Each way of closing the panel ends its process with status 0, at once
+// when no command runs, and only once the command has ended when one does.
 TEST(AgentWindowDeathTest, EveryWayOfClosingEndsTheProcessWithStatusZero) {
   RecordingRunner runner;
   EXPECT_EXIT(OpenWindow(runner, kScript)->close(), ::testing::ExitedWithCode(0), "")
@@ -247,6 +279,17 @@ TEST(AgentWindowDeathTest, EveryWayOfClosingEndsTheProcessWithStatusZero) {
       << "close button";
   EXPECT_EXIT(OpenWindow(runner, kScript)->performClose(), ::testing::ExitedWithCode(0), "")
       << "performClose";
+  const auto closeDuringCommand = [&] {
+    runner.holding = true;
+    const auto window = OpenWindow(runner, kScript);
+    window->performClick(window->kveStopButton());
+    window->close();
+    window->performClose();
+    if (!window->isVisible() || runner.calls.size() != 1) std::exit(3);
+    runner.Finish();
+    std::exit(4);  // the close asked for was forgotten
+  };
+  EXPECT_EXIT(closeDuringCommand(), ::testing::ExitedWithCode(0), "") << "during a command";
 }
 
 }  // namespace

@@ -22,7 +22,12 @@ bool LoadPanelTranslation(QTranslator& translator, const QLocale& locale) {
 
 int RunPanel(QApplication&) {
   QTranslator translator;
-  if (LoadPanelTranslation(translator, QLocale())) QCoreApplication::installTranslator(&translator);
+  // English words for counts need the English table too: it is the one
+  // for languages the panel has no table of.
+  if (LoadPanelTranslation(translator, QLocale()) ||
+      LoadPanelTranslation(translator, QLocale(QLocale::English))) {
+    QCoreApplication::installTranslator(&translator);
+  }
   PolkitRunner runner;
   KVEAgentDelegate delegate(runner, ControlScriptPath().toStdString());
   delegate.show();

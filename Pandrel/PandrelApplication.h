@@ -18,7 +18,8 @@ QString ControlScriptPathFor(const QString& applicationDirectory);
 // there is none, and the panel then shows its English texts.
 bool LoadPanelTranslation(QTranslator& translator, const QLocale& locale);
 
-// Shows the panel's window and runs the event loop; the panel ends the
+// Shows the panel's window, in English where the panel has no translation
+// for the user's language, and runs the event loop; the panel ends the
 // process when its window closes.
 int RunPanel(QApplication& application);
 

@@ -1,14 +1,20 @@
 #include "PrivilegedRunner.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "Platform/Interrupts.h"
-#include "Processes/ChildProcess.h"
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <utility>
 
 namespace {
 
 constexpr char kPkexecPath[] = "/usr/bin/pkexec";
+
+QString FileName(const std::string& bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
 
 }  // namespace
 
@@ -18,21 +24,32 @@ std::vector<std::string> PrivilegedCommandLine(const std::string& scriptPath,
   return {kPkexecPath, scriptPath, argument};
 }
 
-bool RunAndWait(const std::vector<std::string>& words) {
-  if (words.empty()) return false;
-  pid_t child = 0;
-  try {
-    // pkexec and the script get the panel's environment and standard
-    // streams: pkexec may ask on the terminal, the script reports there.
-    child = StartChild(words, CurrentEnvironment(), ChildDescriptors::Inherited());
-  } catch (const ChildStartError&) {
-    return false;
-  }
-  int status = 0;
-  if (RetryOnInterrupt([&] { return waitpid(child, &status, 0); }) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+PolkitRunner::PolkitRunner() : process_(std::make_unique<QProcess>()) {
+  process_->setProcessChannelMode(QProcess::ForwardedChannels);
+  process_->setInputChannelMode(QProcess::ForwardedInputChannel);
 }
 
-bool PolkitRunner::Run(const std::string& scriptPath, const std::string& argument) {
-  return RunAndWait(PrivilegedCommandLine(scriptPath, argument, geteuid() == 0));
+PolkitRunner::~PolkitRunner() {
+  // QProcess kills what still runs when it goes; wait for it instead.
+  if (process_->state() != QProcess::NotRunning) process_->waitForFinished(-1);
+}
+
+void PolkitRunner::Start(const std::string& scriptPath, const std::string& argument,
+                         RunEnded ended) {
+  const std::vector<std::string> words =
+      PrivilegedCommandLine(scriptPath, argument, geteuid() == 0);
+  QStringList arguments;
+  for (auto word = words.begin() + 1; word != words.end(); ++word) arguments << FileName(*word);
+  process_->disconnect();
+  // Exactly one of the two is told for a run: finished when the program
+  // ran, errorOccurred with FailedToStart when it never did.
+  QObject::connect(process_.get(), &QProcess::finished, process_.get(),
+                   [ended](int exitCode, QProcess::ExitStatus status) {
+                     ended(status == QProcess::NormalExit && exitCode == 0);
+                   });
+  QObject::connect(process_.get(), &QProcess::errorOccurred, process_.get(),
+                   [ended](QProcess::ProcessError error) {
+                     if (error == QProcess::FailedToStart) ended(false);
+                   });
+  process_->start(FileName(words.front()), arguments);
 }

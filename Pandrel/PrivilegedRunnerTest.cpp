@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelTesting.h"
 #include "testing/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
@@ -76,11 +77,11 @@ TEST(PrivilegedRunnerTest, RunsTheScriptItselfAsRootAndTellsSuccessByExitStatus)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     script.Forget();
-    EXPECT_EQ(runner.Run(script.Path(), c.argument), c.succeeds);
+    EXPECT_EQ(RunToEnd(runner, script.Path(), c.argument), c.succeeds);
     EXPECT_EQ(script.Noted(), std::string("1\n") + c.argument + "\n");
   }
   EXPECT_FALSE(fs::exists("pwned"));
-  EXPECT_FALSE(runner.Run((scratch / "missing.sh").string(), "-stop"));
+  EXPECT_FALSE(RunToEnd(runner, (scratch / "missing.sh").string(), "-stop"));
 }
 
 }  // namespace

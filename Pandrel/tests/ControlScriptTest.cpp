@@ -139,17 +139,17 @@ TEST_F(ControlScriptTest, ButtonsDriveTheAgentThroughTheScript) {
   ASSERT_TRUE(window);
   ASSERT_EQ(WhatWindowShows(*window).status, "Not running");
 
-  QTest::mouseClick(window->kveStopButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickAndWait(*window, window->kveStopButton()));
   const Shown started = WhatWindowShows(*window);
   EXPECT_EQ(started.status, "Running");
   EXPECT_EQ(started.processID, QString::number(PidFileContent()));
 
-  QTest::mouseClick(window->kveRestartButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickAndWait(*window, window->kveRestartButton()));
   const Shown restarted = WhatWindowShows(*window);
   EXPECT_EQ(restarted.status, "Running");
   EXPECT_NE(restarted.processID, started.processID);
 
-  QTest::mouseClick(window->kveStopButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickAndWait(*window, window->kveStopButton()));
   EXPECT_EQ(WhatWindowShows(*window), (Shown{"Not running", QString::fromUtf8(kAgentBundlePath),
                                              "9.4.1021.0", "N/A", "Start Agent", true, false}));
 }

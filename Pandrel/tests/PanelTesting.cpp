@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <tuple>
+#include <utility>
 
 #include "AgentFacts.h"
 #include "KVEAgentDelegate.h"
@@ -17,13 +18,54 @@ bool PaintRecorder::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-bool RecordingRunner::Run(const std::string& scriptPath, const std::string& argument) {
+void RecordingRunner::Start(const std::string& scriptPath, const std::string& argument,
+                            RunEnded ended) {
   Call call{scriptPath, argument, {}, {}};
-  if (gAgentDelegate != nullptr) call.statusShown = gAgentDelegate->kveAgentStatusText()->text();
+  if (gAgentDelegate != nullptr) {
+    const KVEAgentDelegate& window = *gAgentDelegate;
+    call.statusShown = window.kveAgentStatusText()->value();
+    call.anyCommandButtonEnabled = window.kveStopButton()->isEnabled() ||
+                                   window.kveRestartButton()->isEnabled() ||
+                                   window.kveCloseButton()->isEnabled();
+  }
   if (statusPaints_) call.statusPainted = statusPaints_->Painted();
   calls.push_back(std::move(call));
+  held_ = std::move(ended);
+  if (!holding) Finish();
+}
+
+void RecordingRunner::Finish() {
   if (effect) effect();
-  return succeeds;
+  if (RunEnded ended = std::exchange(held_, nullptr)) ended(succeeds);
+}
+
+bool RunToEnd(PrivilegedRunner& runner, const std::string& scriptPath,
+              const std::string& argument) {
+  bool ended = false;
+  bool succeeded = false;
+  runner.Start(scriptPath, argument, [&](bool result) {
+    ended = true;
+    succeeded = result;
+  });
+  return QTest::qWaitFor([&] { return ended; }, 60000) && succeeded;
+}
+
+bool ClickAndWait(KVEAgentDelegate& window, QPushButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton);
+  return QTest::qWaitFor([&] { return !window.CommandRunning(); }, 60000);
+}
+
+QString ShownTitle(const QString& text) {
+  QString shown;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    if (text[at] == '&' && at + 1 < text.size()) ++at;
+    shown += text[at];
+  }
+  return shown;
+}
+
+std::vector<QString> RecordingRunner::Painted() const {
+  return statusPaints_ ? statusPaints_->Painted() : std::vector<QString>{};
 }
 
 void RecordingRunner::Watch(KVEAgentDelegate& window) {
@@ -47,9 +89,9 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
 }
 
 Shown WhatWindowShows(const KVEAgentDelegate& window) {
-  return {window.kveAgentStatusText()->text(),   window.kveInstalledLocationText()->text(),
-          window.kveVersionText()->text(),       window.kvePIDText()->text(),
-          window.kveStopButton()->text(),        window.kveStopButton()->isEnabled(),
+  return {window.kveAgentStatusText()->value(),       window.kveInstalledLocationText()->value(),
+          window.kveVersionText()->value(),           window.kvePIDText()->value(),
+          ShownTitle(window.kveStopButton()->text()), window.kveStopButton()->isEnabled(),
           window.kveRestartButton()->isEnabled()};
 }
 

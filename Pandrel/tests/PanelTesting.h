@@ -3,8 +3,10 @@
 #ifndef KVE_PANDREL_TESTS_PANEL_TESTING_H
 #define KVE_PANDREL_TESTS_PANEL_TESTING_H
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +20,7 @@
 
 class KVEAgentDelegate;
 class QLabel;
+class QPushButton;
 
 // Records each text a label has when it is painted.
 class PaintRecorder : public QObject {
@@ -34,7 +37,9 @@ class PaintRecorder : public QObject {
 };
 
 // Stands in for the privileged runner. Each run is recorded with the status
-// text the window showed and had painted at that moment.
+// text the window showed and had painted at that moment, and whether any
+// of the three command buttons could be clicked. A run ends before Start
+// returns unless holding, when it ends with Finish.
 class RecordingRunner final : public PrivilegedRunner {
  public:
   struct Call {
@@ -42,24 +47,43 @@ class RecordingRunner final : public PrivilegedRunner {
     std::string argument;
     QString statusShown;
     std::vector<QString> statusPainted;
+    bool anyCommandButtonEnabled = false;
   };
 
-  bool Run(const std::string& scriptPath, const std::string& argument) override;
+  void Start(const std::string& scriptPath, const std::string& argument, RunEnded ended) override;
+  // Ends the run held.
+  void Finish();
 
   // Watches the status field of the window the runner works for.
   void Watch(KVEAgentDelegate& window);
+  // The status texts painted since.
+  std::vector<QString> Painted() const;
 
   std::vector<Call> calls;
   bool succeeds = true;
   // Runs after recording, in place of the script: the place to change the
   // world as the script would have.
   std::function<void()> effect;
+  bool holding = false;
 
  private:
   std::unique_ptr<PaintRecorder> statusPaints_;
+  RunEnded held_;
 };
 
-// What the window shows: the four fields and the two command buttons.
+// Runs the control script through runner and waits for its end, the event
+// loop running meanwhile; false when it failed or took over a minute.
+bool RunToEnd(PrivilegedRunner& runner, const std::string& scriptPath, const std::string& argument);
+
+// Clicks button of window and waits, the event loop running, until the
+// command it started (if any) has ended; false after a minute.
+bool ClickAndWait(KVEAgentDelegate& window, QPushButton* button);
+
+// A button's title as shown, without its mnemonic's marker.
+QString ShownTitle(const QString& text);
+
+// What the window shows: the four fields and the two command buttons (their
+// titles without the mnemonic's marker).
 struct Shown {
   QString status;
   QString location;
@@ -74,6 +98,18 @@ struct Shown {
 std::ostream& operator<<(std::ostream& out, const Shown& shown);
 
 Shown WhatWindowShows(const KVEAgentDelegate& window);
+
+// Installs translator for the life of the object.
+class InstalledTranslator {
+ public:
+  explicit InstalledTranslator(QTranslator& translator) : translator_(translator) {
+    QCoreApplication::installTranslator(&translator_);
+  }
+  ~InstalledTranslator() { QCoreApplication::removeTranslator(&translator_); }
+
+ private:
+  QTranslator& translator_;
+};
 
 // A control script path that the recording runner only records.
 inline const std::string kRecordedControlScriptPath = "/opt/pandrel/libexec/pandrel/Pandrel.sh";

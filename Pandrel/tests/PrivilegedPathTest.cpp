@@ -97,8 +97,6 @@ Shown Stopped() {
           false};
 }
 
-void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
 class PrivilegedPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,7 +115,8 @@ class PrivilegedPathTest : public ::testing::Test {
   // state each click starts from.
   static void ScriptAsRoot(const char* argument) {
     ASSERT_EQ(geteuid(), kRoot);
-    ASSERT_TRUE(RunAndWait(PrivilegedCommandLine(Script(), argument, true))) << argument;
+    PolkitRunner runner;
+    ASSERT_TRUE(RunToEnd(runner, Script(), argument)) << argument;
   }
 
   // The window as the ordinary user opens it, checked to see the sandbox.
@@ -145,18 +144,18 @@ TEST_F(PrivilegedPathTest, GrantedRunsTakeEffectAsRoot) {
   ASSERT_TRUE(window);
   EXPECT_EQ(WhatWindowShows(*window), Running(first));
 
-  Click(window->kveStopButton());
+  ASSERT_TRUE(ClickAndWait(*window, window->kveStopButton()));
   EXPECT_EQ(SandboxAgentPid(), 0);
   EXPECT_FALSE(Alive(first)) << "the agent " << first << " still runs";
   EXPECT_EQ(WhatWindowShows(*window), Stopped());
 
-  Click(window->kveStopButton());  // titled Start Agent now
+  ASSERT_TRUE(ClickAndWait(*window, window->kveStopButton()));  // titled Start Agent now
   const pid_t started = SandboxAgentPid();
   ASSERT_NE(started, 0) << "Start did not start the agent";
   EXPECT_EQ(OwnerOf(started), kRoot) << "the agent was not started with root's rights";
   EXPECT_EQ(WhatWindowShows(*window), Running(started));
 
-  Click(window->kveRestartButton());
+  ASSERT_TRUE(ClickAndWait(*window, window->kveRestartButton()));
   const pid_t restarted = SandboxAgentPid();
   ASSERT_NE(restarted, 0) << "Restart left no agent running";
   EXPECT_NE(restarted, started);
@@ -192,7 +191,8 @@ TEST_F(PrivilegedPathTest, RefusedRunsLeaveTheAgentAsItIs) {
     ASSERT_TRUE(window);
     ASSERT_EQ(WhatWindowShows(*window), state);
 
-    Click(c.restartButton ? window->kveRestartButton() : window->kveStopButton());
+    ASSERT_TRUE(ClickAndWait(
+        *window, c.restartButton ? window->kveRestartButton() : window->kveStopButton()));
     EXPECT_EQ(SandboxAgentPid(), before);
     if (c.agentRuns) {
       EXPECT_EQ(OwnerOf(before), kRoot);

@@ -4,10 +4,13 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,18 +21,6 @@
 #include "testing/NamedProcess.h"
 
 namespace {
-
-// Installs translator for the life of the object.
-class InstalledTranslator {
- public:
-  explicit InstalledTranslator(QTranslator& translator) : translator_(translator) {
-    QCoreApplication::installTranslator(&translator_);
-  }
-  ~InstalledTranslator() { QCoreApplication::removeTranslator(&translator_); }
-
- private:
-  QTranslator& translator_;
-};
 
 // Marks every text that goes through translation, so that one that does not
 // stands out.
@@ -78,7 +69,7 @@ TEST_F(TranslationTest, EveryTextGoesThroughTranslationButTheVersionPlaceholder)
         EXPECT_TRUE(IsMarked(text)) << text.toStdString();
       }
     }
-    EXPECT_EQ(window->kvePIDText()->text(), MarkingTranslator::Marked("N/A"));
+    EXPECT_EQ(window->kvePIDText()->value(), MarkingTranslator::Marked("N/A"));
 
     window->performClick(window->kveStopButton());
     window->performClick(window->kveRestartButton());
@@ -92,9 +83,9 @@ TEST_F(TranslationTest, EveryTextGoesThroughTranslationButTheVersionPlaceholder)
     const NamedProcess agent(kAgentProcessName);
     const auto window = Open();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->kveAgentStatusText()->text(), MarkingTranslator::Marked("Running"));
-    EXPECT_EQ(window->kveStopButton()->text(), MarkingTranslator::Marked("Stop Agent"));
-    EXPECT_EQ(window->kvePIDText()->text(), QString::number(agent.ID()));
+    EXPECT_EQ(window->kveAgentStatusText()->value(), MarkingTranslator::Marked("Running"));
+    EXPECT_EQ(window->kveStopButton()->text(), MarkingTranslator::Marked("&Stop Agent"));
+    EXPECT_EQ(window->kvePIDText()->value(), QString::number(agent.ID()));
     window->performClick(window->kveStopButton());
     ASSERT_EQ(runner_.calls.size(), 1u);
     EXPECT_EQ(runner_.calls[0].statusShown, MarkingTranslator::Marked("Stopping"));
@@ -120,14 +111,60 @@ TEST_F(TranslationTest, BuiltInTranslationsLeaveTheVersionPlaceholderAlone) {
     const InstalledTranslator installed(translator);
     const auto window = Open();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->kveAgentStatusText()->text(), c.notRunning);
-    EXPECT_EQ(window->kvePIDText()->text(), c.processIDPlaceholder);
-    EXPECT_EQ(window->kveInstalledLocationText()->text(), c.notInstalled);
-    EXPECT_EQ(window->kveVersionText()->text(), "N/A");
+    EXPECT_EQ(window->kveAgentStatusText()->value(), c.notRunning);
+    EXPECT_EQ(window->kvePIDText()->value(), c.processIDPlaceholder);
+    EXPECT_EQ(window->kveInstalledLocationText()->value(), c.notInstalled);
+    EXPECT_EQ(window->kveVersionText()->value(), "N/A");
   }
 
   QTranslator none;
   EXPECT_FALSE(LoadPanelTranslation(none, QLocale("ja_JP")));
+}
+
+// Alt and a letter reaches each button and menu in every language, and no
+// two of them share a letter, in either title of the stop button. The
+// window at its narrowest still shows every label and button whole.
+TEST_F(TranslationTest, MnemonicsAreDistinctAndNothingIsCutAtTheNarrowestWindow) {
+  InstallAgent("9.4.1021.0");
+  for (const char* locale : {"en_GB", "de_DE", "fr_FR"}) {
+    SCOPED_TRACE(locale);
+    QTranslator translator;
+    ASSERT_TRUE(LoadPanelTranslation(translator, QLocale(locale)));
+    const InstalledTranslator installed(translator);
+    for (const bool running : {false, true}) {
+      SCOPED_TRACE(running ? "running" : "not running");
+      std::unique_ptr<NamedProcess> agent;
+      if (running) agent = std::make_unique<NamedProcess>(kAgentProcessName);
+      const auto window = Open();
+      ASSERT_TRUE(window);
+      std::map<int, std::string> taken;
+      const auto take = [&](const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        EXPECT_FALSE(key.isEmpty()) << "no mnemonic in " << text.toStdString();
+        if (key.isEmpty()) return;
+        const auto [where, added] = taken.emplace(key[0].toCombined(), text.toStdString());
+        EXPECT_TRUE(added) << text.toStdString() << " and " << where->second << " share "
+                           << key.toString().toStdString();
+      };
+      for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->window() == window.get()) take(button->text());
+      }
+      for (QAction* menu : window->menuBar()->actions()) take(menu->text());
+
+      window->resize(window->minimumSizeHint());
+      QTest::qWait(20);
+      for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window.get())) continue;
+        SCOPED_TRACE(widget->objectName().toStdString());
+        if (auto* value = qobject_cast<ValueLabel*>(widget)) {
+          EXPECT_TRUE(!value->IsElided() || value->text().contains(QChar(0x2026)));
+        } else if (qobject_cast<QLabel*>(widget) != nullptr ||
+                   qobject_cast<QPushButton*>(widget) != nullptr) {
+          EXPECT_GE(widget->width(), widget->sizeHint().width());
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
