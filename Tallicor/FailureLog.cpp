@@ -4,9 +4,11 @@
 
 namespace {
 
-// The library writes no log of its own: it runs inside its caller's
-// process, whose outputs are the caller's. A program that has a place for
-// the line (the command-line tool: standard error) puts a sink here.
+// Neither the library nor the tool writes a log: the library runs inside
+// its caller's process, whose outputs are the caller's, and the tool's
+// outputs hold only its own lines. A failure that is retried (a response
+// not there yet) would also be told once per try. A sink is put here by
+// whoever has a use for the line: the tests, to see what failed.
 void Unheard(const std::string&) {}
 
 FailureLogSink sink = Unheard;

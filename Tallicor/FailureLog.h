@@ -1,9 +1,9 @@
 // Failures stop where the call interface turns them into statuses. The
 // status alone cannot say what failed, so each one stopped there is also
-// described to a sink. The library itself writes no log and has neither
-// standard output nor standard error of its own: by default the line goes
-// nowhere, and a program with a place for it (the command-line tool's
-// standard error) installs a sink.
+// described to a sink. Nothing is logged by default: the library has
+// neither standard output nor standard error of its own, and the tool's
+// outputs hold only its own lines; whoever has a use for the line (a test)
+// installs a sink.
 #ifndef KVE_TALLICOR_FAILURE_LOG_H
 #define KVE_TALLICOR_FAILURE_LOG_H
 

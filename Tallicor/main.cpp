@@ -13,10 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <string>
-
 #include "AgentErrorNumbers.h"
-#include "FailureLog.h"
 #include "Platform/MilliSecondSleep.h"
 #include "TallicorLock.h"
 #include "tallicor/compliance.h"
@@ -172,16 +169,9 @@ int ProcessRequest(const char* url, const char* doc, unsigned int flags) {
   return completed && closed == COMPLIANCE_SUCCESS ? kRequestCompleted : kRequestFailed;
 }
 
-// What failed inside the call interface, where the status alone says only
-// that something did.
-void ToStandardError(const std::string& line) {
-  std::fprintf(stderr, "Tallicor: %s\n", line.c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  ReplaceFailureLogSink(ToStandardError);
   if (argc == 2 && std::strcmp(argv[1], "-d") == 0) return ProcessRequest(nullptr, nullptr, 0);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "-c") == 0) {
     unsigned int flags = 0;
