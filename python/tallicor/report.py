@@ -138,6 +138,11 @@ def _out_of_range(text: str) -> bool:
 SEVERAL_DOCUMENTS = Flags.EVALUATE_ALL | Flags.ACTIONHINT
 
 
+_new_object = object.__new__
+# The fields of an item that hold the agent's six texts, in their order.
+_TEXT_FIELDS = ("designator", "result", "result_type", "evaluation_time", "description", "comment")
+
+
 @dataclass(frozen=True)
 class Item:
     """One result item, with the texts the agent wrote for it, and the
@@ -160,13 +165,19 @@ class Item:
         with flags. Items of several documents name theirs before the first
         "/" of the designator (a file name holds none); other items come from
         the requested document."""
-        designator, result, result_type, evaluation_time, description, comment = texts
+        designator = texts[0]
         several = bool(flags & SEVERAL_DOCUMENTS)
         source, slash, _ = designator.partition("/")
         qualified = several and bool(slash) and bool(source)
-        return cls(designator, result, result_type, evaluation_time, description, comment,
-                   document=source if qualified else None if several else document,
-                   qualified=qualified)
+        # Made as the generated __init__ would make it, at a fraction of its
+        # cost, which counts item by item at a hundred thousand items;
+        # fields not set here keep their defaults, which the class holds.
+        item = _new_object(cls)
+        fields = item.__dict__
+        fields.update(zip(_TEXT_FIELDS, texts))
+        fields["document"] = source if qualified else None if several else document
+        fields["qualified"] = qualified
+        return item
 
     @property
     def local_designator(self) -> str:
@@ -245,21 +256,24 @@ class Tally:
 
     @classmethod
     def of(cls, items: Iterable[Item]) -> Tally:
-        counts = {PASS: 0, FAIL: 0, ERROR: 0}
-        documents: dict[str | None, DocumentTally] = {}
-        not_passed = array.array("q")
+        tally = cls({PASS: 0, FAIL: 0, ERROR: 0}, {}, array.array("q"))
         for position, item in enumerate(items):
-            result, document = item.result, item.document
-            counts[result] = counts.get(result, 0) + 1
-            tally = documents.get(document)
-            if tally is None:
-                tally = documents[document] = DocumentTally()
-            tally.positions.append(position)
-            tally.counts[result] = tally.counts.get(result, 0) + 1
-            tally.microseconds += item.evaluation_time_us or 0
-            if result != PASS:
-                not_passed.append(position)
-        return cls(counts, documents, not_passed)
+            tally.add(position, item.result, item.document, item.evaluation_time_us)
+        return tally
+
+    def add(self, position: int, result: str, document: str | None,
+            microseconds: int | None) -> None:
+        """Counts in the item at position, of that result and document."""
+        counts = self.counts
+        counts[result] = counts.get(result, 0) + 1
+        tally = self.documents.get(document)
+        if tally is None:
+            tally = self.documents[document] = DocumentTally()
+        tally.positions.append(position)
+        tally.counts[result] = tally.counts.get(result, 0) + 1
+        tally.microseconds += microseconds or 0
+        if result != PASS:
+            self.not_passed.append(position)
 
 
 def document_names(flags: Flags, document: str, tally: Tally) -> tuple[str, ...]:
@@ -427,22 +441,56 @@ class Results(Sequence[Item]):
         for index in range(self._count):
             yield self._read(index)
 
-    def _read(self, index: int) -> Item:
+    def tally(self) -> Tally:
+        """The summaries of the items (Tally.of), read from the library
+        without making items: only the texts a tally needs are decoded."""
+        tally = Tally({PASS: 0, FAIL: 0, ERROR: 0}, {}, array.array("q"))
+        several = bool(self._flags & SEVERAL_DOCUMENTS)
+        designator, result, _, time_text = self._fields[:4]
+        for index in range(self._count):
+            self._fetch(index)
+            document: str | None = self._document
+            if several:
+                # A "/" is one byte in UTF-8 and Latin-1 alike: the part
+                # before it decodes as it would in the whole designator.
+                source, slash, _ = (designator.value or b"").partition(b"/")
+                document = decode_text(source) if slash and source else None
+            raw_time = time_text.value or b""
+            if raw_time.isdigit() and len(raw_time) < _LONGEST_TIME_IN_RANGE:
+                microseconds: int | None = int(raw_time)  # the common case, at once
+            else:
+                microseconds = self._microseconds(index, decode_text(raw_time),
+                                                  decode_text(designator.value))
+            tally.add(index, decode_text(result.value), document, microseconds)
+        return tally
+
+    def _fetch(self, index: int) -> None:
         if self._indexed_value is None:
             raise RequestClosed("the request is closed: its results are gone")
         _checked("COMPLIANCE_IndexedValue", self._indexed_value(index, *self._references))
+
+    def _read(self, index: int) -> Item:
+        self._fetch(index)
         item = Item.of([decode_text(value.value) for value in self._fields], self._flags,
                        self._document)
         time_text = item.evaluation_time
         # Fewer digits are always in range: the test costs nothing then.
-        if len(time_text) >= _LONGEST_TIME_IN_RANGE and _out_of_range(time_text):
-            raise AgentResponseError(
-                f"the agent's answer is out of range: item {index + 1} ({item.designator[:80]!r}) "
-                f"has an evaluation time of {len(time_text)} digits, beyond the "
-                f"{MAX_EVALUATION_MICROSECONDS} microseconds any evaluation can take")
+        if len(time_text) >= _LONGEST_TIME_IN_RANGE:
+            self._microseconds(index, time_text, item.designator)
         if self.on_read is not None:
             self.on_read(index)
         return item
+
+    @staticmethod
+    def _microseconds(index: int, time_text: str, designator: str) -> int | None:
+        """The evaluation time of the item at index; an error of the agent's
+        when it is a number beyond any evaluation's time."""
+        if _out_of_range(time_text):
+            raise AgentResponseError(
+                f"the agent's answer is out of range: item {index + 1} ({designator[:80]!r}) "
+                f"has an evaluation time of {len(time_text)} digits, beyond the "
+                f"{MAX_EVALUATION_MICROSECONDS} microseconds any evaluation can take")
+        return _microseconds(time_text)
 
 
 # The digits of MAX_EVALUATION_MICROSECONDS.
@@ -505,7 +553,7 @@ def requested(url: str, document: str, flags: int = 0,
                 _await_results(library, on_progress)
                 results = Results(library, request_flags, document)
                 finished = _now()
-                tally = Tally.of(results)  # the summaries' pass
+                tally = results.tally()  # the summaries' pass
                 if on_item is not None:
                     results.on_read = _now_and_then(on_item, len(results))
                 version, version_problem = agent_files.agent_version()

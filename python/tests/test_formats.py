@@ -248,12 +248,15 @@ def test_an_evaluation_time_beyond_the_bound_is_the_agents_error(time, accepted)
     if accepted:
         (item,) = results
         assert item.evaluation_time == time
+        assert results.tally().documents["D.xml"].microseconds == (item.evaluation_time_us or 0)
         return
-    with pytest.raises(tallicor.AgentResponseError,
-                       match=f"the agent's answer is out of range: item 1 \\('T-1'\\) has an "
-                             f"evaluation time of {len(time)} digits, beyond the "
-                             f"9223372036854775807 microseconds"):
-        list(results)
+    # Found by the counting pass, and by any reading of the item.
+    for read in (results.tally, lambda: list(results)):
+        with pytest.raises(tallicor.AgentResponseError,
+                           match=f"the agent's answer is out of range: item 1 \\('T-1'\\) has an "
+                                 f"evaluation time of {len(time)} digits, beyond the "
+                                 f"9223372036854775807 microseconds"):
+            read()
 
 
 def test_html_is_self_contained_and_escaped(sample_report):

@@ -15,17 +15,26 @@ _DECLARATION = "<?xml version='1.0' encoding='utf-8'?>\n"
 _SUITE_INDENT = "\n  "
 _CASE_INDENT = "\n    "
 _PROBLEM_INDENT = "\n      "
-_ATTRIBUTE_ESCAPES = str.maketrans({"&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;",
-                                    "\r": "&#13;", "\n": "&#10;", "\t": "&#09;"})
-_TEXT_ESCAPES = str.maketrans({"&": "&amp;", "<": "&lt;", ">": "&gt;"})
+# As ElementTree escapes them; "&" first.
+_TEXT_ESCAPES = (("&", "&amp;"), ("<", "&lt;"), (">", "&gt;"))
+_ATTRIBUTE_ESCAPES = (*_TEXT_ESCAPES, ('"', "&quot;"), ("\r", "&#13;"), ("\n", "&#10;"),
+                      ("\t", "&#09;"))
+
+
+def _escaped(value: str, escapes: tuple[tuple[str, str], ...]) -> str:
+    value = xml_safe(value)
+    for character, escape in escapes:
+        if character in value:  # a look is cheaper than a replacement
+            value = value.replace(character, escape)
+    return value
 
 
 def _attribute(value: str) -> str:
-    return xml_safe(value).translate(_ATTRIBUTE_ESCAPES)
+    return _escaped(value, _ATTRIBUTE_ESCAPES)
 
 
 def _text(value: str) -> str:
-    return xml_safe(value).translate(_TEXT_ESCAPES)
+    return _escaped(value, _TEXT_ESCAPES)
 
 
 def _start(tag: str, attributes: dict[str, str], end: str = ">") -> str:
@@ -39,8 +48,12 @@ def _seconds(item: Item) -> str:
     return f"{(microseconds or 0) / 1e6:.6f}"
 
 
+# The item's texts under their labels, one a line.
+_ITEM_LINES = "\n".join(f"{label}: {{}}" for label in ITEM_LABELS)
+
+
 def _item_lines(item: Item) -> str:
-    return "\n".join(f"{label}: {value}" for label, value in zip(ITEM_LABELS, item_texts(item)))
+    return _ITEM_LINES.format(*item_texts(item))
 
 
 def _suite_name(document: str | None) -> str:
@@ -68,13 +81,13 @@ def _properties(report: Report, document: DocumentFile | None) -> list[tuple[str
 
 def _case(item: Item, classname: str) -> str:
     lines = _text(_item_lines(item))
-    case = _start("testcase", {"name": f"{item.local_designator}: {item.description}",
-                               "classname": classname, "time": _seconds(item)})
+    case = (f'<testcase name="{_attribute(f"{item.local_designator}: {item.description}")}" '
+            f'classname="{classname}" time="{_seconds(item)}">')
     problem = ""
     if not item.passed:
         kind = "failure" if item.result == FAIL else "error"
-        problem = (_PROBLEM_INDENT + _start(kind, {"message": item.comment, "type": item.result})
-                   + f"{lines}</{kind}>")
+        problem = (f'{_PROBLEM_INDENT}<{kind} message="{_attribute(item.comment)}" '
+                   f'type="{_attribute(item.result)}">{lines}</{kind}>')
     return (f"{_CASE_INDENT}{case}{problem}{_PROBLEM_INDENT}<system-out>{lines}</system-out>"
             f"{_CASE_INDENT}</testcase>")
 
@@ -122,8 +135,9 @@ def write(report: Report, emit: Emit) -> None:
         for key, value in _properties(report, files.get(name)):
             emit(_PROBLEM_INDENT + _start("property", {"name": key, "value": value}, " />"))
         emit(f"{_CASE_INDENT}</properties>")
+        classname = _attribute(name)
         for item in items:
-            emit(_case(item, name))
+            emit(_case(item, classname))
         emit(f"{_CASE_INDENT}<system-out>{_text(counts_line(counts))}</system-out>"
              f"{_CASE_INDENT}<system-err />{_SUITE_INDENT}</testsuite>")
     emit("\n</testsuites>\n")

@@ -13,6 +13,9 @@ _QUOTED_LIMIT = 16_384
 # The keys of an item's YAML block, with the item's texts in this order.
 _YAML_KEYS = ("designator", "result", "result_type", "evaluation_time", "description", "comment")
 _BLOCK_INDENT = "    "
+# A printable text without quotes or backslashes shorter than this is
+# quoted as it is, well within _QUOTED_LIMIT.
+_PLAIN_LIMIT = _QUOTED_LIMIT - 2
 
 
 def _tap_description(item: Item) -> str:
@@ -56,6 +59,9 @@ def _yaml_entry(key: str, value: str) -> list[str]:
     """One key of an item's block: its text with control characters shown as
     escapes (line breaks and tabs kept), double-quoted while short enough,
     else as a literal block."""
+    if len(value) < _PLAIN_LIMIT and value.isprintable() and '"' not in value \
+            and "\\" not in value:
+        return [f'  {key}: "{value}"']  # the common case: nothing to escape
     shown = visible(value, keep="\t\n")
     quoted = _quoted(shown)
     if len(quoted) <= _QUOTED_LIMIT:
