@@ -32,6 +32,8 @@ LIBRARY_SEARCH = ("the folders in LD_LIBRARY_PATH, then those ldconfig knows "
 #: 64-bit count, some 292,000 years. A longer time is no measurement but a
 #: fault of the agent's.
 MAX_EVALUATION_MICROSECONDS = 2**63 - 1
+# The digits of MAX_EVALUATION_MICROSECONDS.
+_LONGEST_TIME_IN_RANGE = len(str(MAX_EVALUATION_MICROSECONDS))
 
 # Tallicor asks for progress as often as this; the agent expects no more.
 _POLL_SECONDS = 1.0
@@ -106,12 +108,14 @@ def _latin1_fallback(error: UnicodeError) -> tuple[str, int]:
     return error.object[error.start:error.end].decode("latin-1"), error.end
 
 
-codecs.register_error("tallicor-latin1", _latin1_fallback)
+_LATIN1_FALLBACK = "tallicor-latin1"
+codecs.register_error(_LATIN1_FALLBACK, _latin1_fallback)
+_decode = bytes.decode
 
 
 def decode_text(raw: bytes | None) -> str:
     """A text of the interface as UTF-8, with Latin-1 for bytes that are no UTF-8."""
-    return (raw or b"").decode("utf-8", errors="tallicor-latin1")
+    return (raw or b"").decode("utf-8", errors=_LATIN1_FALLBACK)
 
 
 # ASCII digits only: int() would also take other scripts' digits and blanks.
@@ -122,6 +126,8 @@ _BOUNDED_NUMBER = re.compile("0*([0-9]{1,19})")
 
 
 def _microseconds(text: str) -> int | None:
+    if len(text) < _LONGEST_TIME_IN_RANGE and text.isascii() and text.isdigit():
+        return int(text)  # the common case, at a fraction of the cost
     match = _BOUNDED_NUMBER.fullmatch(text)
     if match is None:
         return None
@@ -359,7 +365,10 @@ class _Library:
         self.result_count = library.COMPLIANCE_ResultCount
         self.result_count.argtypes = []
         self.indexed_value = library.COMPLIANCE_IndexedValue
-        self.indexed_value.argtypes = [ctypes.c_uint] + [ctypes.POINTER(text)] * 6
+        # Called item by item, where converting declared arguments would cost
+        # more than the call; Results, its one caller, makes its arguments:
+        # an index below the count, and six references to c_char_p.
+        self.indexed_value.argtypes = None
         self.close = library.COMPLIANCE_Close
         self.close.argtypes = []
         for function in (self.open, self.progress, self.result_count, self.indexed_value, self.close):
@@ -467,12 +476,14 @@ class Results(Sequence[Item]):
     def _fetch(self, index: int) -> None:
         if self._indexed_value is None:
             raise RequestClosed("the request is closed: its results are gone")
-        _checked("COMPLIANCE_IndexedValue", self._indexed_value(index, *self._references))
+        status = self._indexed_value(index, *self._references)
+        if status < 0:
+            raise ComplianceError.of("COMPLIANCE_IndexedValue", status)
 
     def _read(self, index: int) -> Item:
         self._fetch(index)
-        item = Item.of([decode_text(value.value) for value in self._fields], self._flags,
-                       self._document)
+        item = Item.of([_decode(value.value or b"", "utf-8", _LATIN1_FALLBACK)
+                        for value in self._fields], self._flags, self._document)
         time_text = item.evaluation_time
         # Fewer digits are always in range: the test costs nothing then.
         if len(time_text) >= _LONGEST_TIME_IN_RANGE:
@@ -491,10 +502,6 @@ class Results(Sequence[Item]):
                 f"has an evaluation time of {len(time_text)} digits, beyond the "
                 f"{MAX_EVALUATION_MICROSECONDS} microseconds any evaluation can take")
         return _microseconds(time_text)
-
-
-# The digits of MAX_EVALUATION_MICROSECONDS.
-_LONGEST_TIME_IN_RANGE = len(str(MAX_EVALUATION_MICROSECONDS))
 
 
 class RequestClosed(Exception):

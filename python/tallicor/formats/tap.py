@@ -21,10 +21,15 @@ _PLAIN_LIMIT = _QUOTED_LIMIT - 2
 def _tap_description(item: Item) -> str:
     # Whitespace runs, line breaks among them, become one blank; a '#' would
     # start a directive.
-    words = " ".join(f"{item.designator} {item.description}".split())
+    words = f"{item.designator} {item.description}"
+    if not words.isprintable() or "  " in words or words != words.strip():
+        words = " ".join(words.split())
     if len(words) > _DESCRIPTION_LIMIT:
         words = words[:_DESCRIPTION_LIMIT] + "..."
-    return visible(words).replace("\\", "\\\\").replace("#", "\\#")
+    words = visible(words)
+    if "\\" in words:
+        words = words.replace("\\", "\\\\")
+    return words.replace("#", "\\#") if "#" in words else words
 
 
 def _quoted(value: str) -> str:
@@ -59,9 +64,6 @@ def _yaml_entry(key: str, value: str) -> list[str]:
     """One key of an item's block: its text with control characters shown as
     escapes (line breaks and tabs kept), double-quoted while short enough,
     else as a literal block."""
-    if len(value) < _PLAIN_LIMIT and value.isprintable() and '"' not in value \
-            and "\\" not in value:
-        return [f'  {key}: "{value}"']  # the common case: nothing to escape
     shown = visible(value, keep="\t\n")
     quoted = _quoted(shown)
     if len(quoted) <= _QUOTED_LIMIT:
@@ -74,7 +76,11 @@ def _point(number: int, item: Item) -> str:
     values = (item.designator, item.result, item.result_type, item.evaluation_time,
               item.description, item.comment)
     for key, value in zip(_YAML_KEYS, values):
-        lines += _yaml_entry(key, value)
+        if len(value) < _PLAIN_LIMIT and value.isprintable() and '"' not in value \
+                and "\\" not in value:
+            lines.append(f'  {key}: "{value}"')  # the common case: nothing to escape
+        else:
+            lines += _yaml_entry(key, value)
     # The document the item came from, where the agent or the request says.
     if item.document is not None:
         lines += _yaml_entry("document", item.document)
