@@ -364,11 +364,11 @@ class _Library:
         self.progress.argtypes = [ctypes.POINTER(number)] * 2
         self.result_count = library.COMPLIANCE_ResultCount
         self.result_count.argtypes = []
+        # No argument types declared: it is called item by item, where
+        # converting declared arguments would cost more than the call.
+        # Results, its one caller, makes its arguments: an index below the
+        # count, and six references to c_char_p.
         self.indexed_value = library.COMPLIANCE_IndexedValue
-        # Called item by item, where converting declared arguments would cost
-        # more than the call; Results, its one caller, makes its arguments:
-        # an index below the count, and six references to c_char_p.
-        self.indexed_value.argtypes = None
         self.close = library.COMPLIANCE_Close
         self.close.argtypes = []
         for function in (self.open, self.progress, self.result_count, self.indexed_value, self.close):
