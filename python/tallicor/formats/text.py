@@ -102,11 +102,20 @@ def _field(style: Style, prefix: str, text: str, coloured: str | None = None) ->
         return f"{prefix}{coloured or text}\n"
     indent = display_width(prefix)
     if style.width - indent < _NARROWEST_TEXT:
-        indent = min(indent, _NARROW_INDENT)
-        return prefix.rstrip() + "\n" + "".join(
-            f"{' ' * indent}{line}\n" for line in wrapped(text, max(1, style.width - indent)))
+        # Too narrow to hang the text beside its label: the label on lines
+        # of its own, the text indented a little below it.
+        indent = min(_NARROW_INDENT, style.width // 4)
+        label = "".join(f"{line}\n" for line in wrapped(prefix.strip(), style.width))
+        return label + "".join(f"{' ' * indent}{line}\n"
+                               for line in wrapped(text, style.width - indent))
     lines = list(wrapped(text, style.width - indent))
     return prefix + f"\n{' ' * indent}".join(lines) + "\n"
+
+
+def _line(style: Style, text: str, codes: str = "") -> str:
+    """A line of the report's own, wrapped on a terminal, each part styled."""
+    lines = [text] if style.width is None else list(wrapped(text, style.width)) or [""]
+    return "".join(f"{_sgr(style, codes, line) if codes else line}\n" for line in lines)
 
 
 def _item(style: Style, item: Item) -> str:
@@ -150,24 +159,23 @@ def write(report: Report, emit: Emit, style: Style = PLAIN) -> None:
     that did not pass, the counts and the verdict. Every text from the agent
     or the request shows its control characters as escapes, so that none
     can move the cursor, forge a line or reorder one."""
-    emit(_sgr(style, _BOLD, f"Compliance report for {visible(report.document)}") + "\n"
-         f"  Site: {visible(report.url)}\n"
-         f"  Flags: {int(report.flags)}\n"
-         f"  Host: {visible(report.host)}\n"
-         f"  Started: {timestamp(report.started)}\n"
-         f"  Finished: {timestamp(report.finished)}\n\n")
+    emit(_line(style, f"Compliance report for {visible(report.document)}", _BOLD)
+         + _field(style, "  Site: ", visible(report.url))
+         + _field(style, "  Flags: ", str(int(report.flags)))
+         + _field(style, "  Host: ", visible(report.host))
+         + _field(style, "  Started: ", timestamp(report.started))
+         + _field(style, "  Finished: ", timestamp(report.finished)) + "\n")
     for item in report.items:
         emit(_item(style, item))
     not_passed = report.not_passed
     if not_passed:
-        emit(_sgr(style, _BOLD, f"Not passed: {len(not_passed):,} of {len(report.items):,} items")
-             + "\n")
+        emit(_line(style, f"Not passed: {len(not_passed):,} of {len(report.items):,} items", _BOLD))
         for item in not_passed:
             emit(_recap_line(style, item))
         emit("\n")
-    emit(summary_line(report) + "\n")
+    emit(_line(style, summary_line(report)))
     passed = bool(report.items) and report.passed
-    emit(_sgr(style, f"{_BOLD};{_COLOURS[PASS if passed else FAIL]}", verdict(report)) + "\n")
+    emit(_line(style, verdict(report), f"{_BOLD};{_COLOURS[PASS if passed else FAIL]}"))
 
 
 def text(report: Report) -> str:
