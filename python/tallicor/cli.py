@@ -149,15 +149,17 @@ class _ProgressLine:
         self._draw(max(0, min(100, percent)), None)
 
     def writing(self, done: int, total: int) -> None:
-        self._start("Writing")
-        now = time.monotonic()
-        if done < total and now - self._last_drawn < _REDRAW_SECONDS:
+        started = self._start("Writing")
+        if not started and done < total and time.monotonic() - self._last_drawn < _REDRAW_SECONDS:
             return
         self._draw(100 * done // max(total, 1), (done, total))
 
-    def _start(self, task: str) -> None:
-        if task != self._task:
-            self._task, self._since = task, time.monotonic()
+    def _start(self, task: str) -> bool:
+        """Times the task from now on, if it is a new one; True then."""
+        if task == self._task:
+            return False
+        self._task, self._since = task, time.monotonic()
+        return True
 
     def _draw(self, percent: int, items: tuple[int, int] | None) -> None:
         now = time.monotonic()

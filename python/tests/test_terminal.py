@@ -4,6 +4,7 @@ and the progress line sized to the terminal."""
 from __future__ import annotations
 
 import datetime
+import io
 import fcntl
 import os
 import pty
@@ -126,3 +127,24 @@ def test_colours_go_into_a_pipe_only_when_asked_and_never_into_a_file(tmp_path, 
     assert (b"\x1b[" in written) == coloured
     # In a file or a pipe every field is one line, however long.
     assert f"       Comment: {LONG}\n".encode() in written
+
+
+@pytest.mark.parametrize("columns", [120, 80, 40, 20])
+def test_the_progress_line_fits_the_terminal_and_tells_items_time_and_estimate(monkeypatch, columns):
+    from tallicor import cli
+    stream = io.StringIO()
+    monkeypatch.setattr(cli, "_columns", lambda _: columns)
+    clock = iter([0.0, 0.0, 10.0, 10.0, 20.0])
+    monkeypatch.setattr(cli.time, "monotonic", lambda: next(clock))
+    line = cli._ProgressLine(stream)
+    line.evaluating(25)
+    line.writing(2500, 10_000)
+    drawn = [part for part in stream.getvalue().split("\r") if part]
+    assert all(len(part) <= columns - 1 for part in drawn)
+    if columns >= 80:
+        assert drawn[0].startswith("Evaluating [#") and drawn[0].endswith(
+            " 25%  0:10 elapsed  ~0:30 left")
+        assert drawn[1].startswith("Writing [") and drawn[1].endswith(
+            "2,500 of 10,000 items   25%  0:10 elapsed  ~0:30 left")
+    line.clear()
+    assert stream.getvalue().endswith("\r" + " " * len(drawn[-1]) + "\r")
