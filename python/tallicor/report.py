@@ -171,9 +171,12 @@ class Item:
         with flags. Items of several documents name theirs before the first
         "/" of the designator (a file name holds none); other items come from
         the requested document."""
-        designator = texts[0]
-        several = bool(flags & SEVERAL_DOCUMENTS)
-        source, slash, _ = designator.partition("/")
+        return cls.made(texts, bool(flags & SEVERAL_DOCUMENTS), document)
+
+    @classmethod
+    def made(cls, texts: Sequence[str], several: bool, document: str) -> "Item":
+        """Item.of, told whether the flags ask for several documents."""
+        source, slash, _ = texts[0].partition("/")
         qualified = several and bool(slash) and bool(source)
         # Made as the generated __init__ would make it, at a fraction of its
         # cost, which counts item by item at a hundred thousand items;
@@ -420,6 +423,7 @@ class Results(Sequence[Item]):
         self._fields = [ctypes.c_char_p() for _ in range(6)]
         self._references = [ctypes.byref(value) for value in self._fields]
         self._flags = flags
+        self._several = bool(flags & SEVERAL_DOCUMENTS)
         self._document = document
         #: Called with the position of every item read, when set.
         self.on_read: Callable[[int], None] | None = None
@@ -454,7 +458,7 @@ class Results(Sequence[Item]):
         """The summaries of the items (Tally.of), read from the library
         without making items: only the texts a tally needs are decoded."""
         tally = Tally({PASS: 0, FAIL: 0, ERROR: 0}, {}, array.array("q"))
-        several = bool(self._flags & SEVERAL_DOCUMENTS)
+        several = self._several
         designator, result, _, time_text = self._fields[:4]
         for index in range(self._count):
             self._fetch(index)
@@ -482,8 +486,8 @@ class Results(Sequence[Item]):
 
     def _read(self, index: int) -> Item:
         self._fetch(index)
-        item = Item.of([_decode(value.value or b"", "utf-8", _LATIN1_FALLBACK)
-                        for value in self._fields], self._flags, self._document)
+        item = Item.made([_decode(value.value or b"", "utf-8", _LATIN1_FALLBACK)
+                          for value in self._fields], self._several, self._document)
         time_text = item.evaluation_time
         # Fewer digits are always in range: the test costs nothing then.
         if len(time_text) >= _LONGEST_TIME_IN_RANGE:

@@ -98,8 +98,7 @@ def write(report: Report, emit: Emit) -> None:
     emit(f"{before}[\n")
     separator = ""
     for item in report.items:
-        emit(separator)
-        emit(_item_text(item))
+        emit(separator + _item_text(item))
         separator = ",\n"
     emit(f"\n  ]{after}\n")
 

@@ -118,10 +118,16 @@ def _line(style: Style, text: str, codes: str = "") -> str:
     return "".join(f"{_sgr(style, codes, line) if codes else line}\n" for line in lines)
 
 
+# An item as a file holds it: each field one line.
+_PLAIN_ITEM = "".join(f"{prefix}{{}}\n" for prefix in _PREFIXES) + "\n"
+
+
+def _plain_item(item: Item) -> str:
+    return _PLAIN_ITEM.format(*map(visible, item_texts(item)))
+
+
 def _item(style: Style, item: Item) -> str:
     fields = [visible(value) for value in item_texts(item)]
-    if style == PLAIN:
-        return "".join(f"{prefix}{value}\n" for prefix, value in zip(_PREFIXES, fields)) + "\n"
     shown = []
     for index, (prefix, value) in enumerate(zip(_PREFIXES, fields)):
         coloured = _result(style, item.result, value) if index == 1 else None
@@ -165,8 +171,12 @@ def write(report: Report, emit: Emit, style: Style = PLAIN) -> None:
          + _field(style, "  Host: ", visible(report.host))
          + _field(style, "  Started: ", timestamp(report.started))
          + _field(style, "  Finished: ", timestamp(report.finished)) + "\n")
-    for item in report.items:
-        emit(_item(style, item))
+    if style == PLAIN:
+        for item in report.items:
+            emit(_plain_item(item))
+    else:
+        for item in report.items:
+            emit(_item(style, item))
     not_passed = report.not_passed
     if not_passed:
         emit(_line(style, f"Not passed: {len(not_passed):,} of {len(report.items):,} items", _BOLD))
