@@ -104,8 +104,16 @@ def _measure(build: pathlib.Path, items: int, formats: list[str]) -> list[Run]:
             # The agent gathers the documents for its first request: not measured.
             subprocess.run(tallicor, stdout=subprocess.DEVNULL, env=plain, timeout=600, check=True)
             runs = [_timed(tallicor, plain, folder, "Tallicor", items)]
+            # With its bytecode cached, as an installed package has it (the
+            # cache kept in the build, not beside the sources); the first run
+            # writes it and is not measured.
             report = dict(plain, PYTHONPATH=os.environ["PYTHONPATH"],
-                          LD_LIBRARY_PATH=str(build / "Tallicor/sandboxed"))
+                          LD_LIBRARY_PATH=str(build / "Tallicor/sandboxed"),
+                          PYTHONPYCACHEPREFIX=str(build / "report-bench-bytecode"))
+            report.pop("PYTHONDONTWRITEBYTECODE", None)
+            subprocess.run([sys.executable, str(SOURCE / "python/tests/report_command.py"),
+                            "--version"], stdout=subprocess.DEVNULL, env=report, timeout=60,
+                           check=True)
             for format_name in formats:
                 command = [sys.executable, str(SOURCE / "python/tests/report_command.py"),
                            "-c", SITE_URL, DOCUMENTS[0], "--flags", EVERY_DOCUMENT,
