@@ -33,8 +33,11 @@ EXIT_INTERRUPTED = 130  # as a shell reports a run ended by SIGINT
 PROGRAM = "tallicor-report"
 #: The choices of --color.
 COLOR_CHOICES = ("auto", "always", "never")
-# The report goes out in pieces of about this many characters.
-_CHUNK_CHARACTERS = 1 << 18
+# The report goes out in pieces of about this many characters: small enough
+# that their buffers stay below the C library's threshold for memory of its
+# own mapping, which would be mapped, faulted in and given back per piece at
+# several times the cost of the writing itself.
+_CHUNK_CHARACTERS = 1 << 15
 # The progress line is drawn again no more often than this.
 _REDRAW_SECONDS = 0.1
 # The narrowest bar worth drawing, and the room the rest of the line takes.
