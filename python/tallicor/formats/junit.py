@@ -21,8 +21,11 @@ _ATTRIBUTE_ESCAPES = (*_TEXT_ESCAPES, ('"', "&quot;"), ("\r", "&#13;"), ("\n", "
                       ("\t", "&#09;"))
 
 
-def _escaped(value: str, escapes: tuple[tuple[str, str], ...]) -> str:
-    value = xml_safe(value)
+def _escaped(value: str, escapes: tuple[tuple[str, str], ...], safe: bool = False) -> str:
+    """The text escaped as ElementTree escapes it, made XML-safe first
+    unless it is already."""
+    if not safe:
+        value = xml_safe(value)
     for character, escape in escapes:
         if character in value:  # a look is cheaper than a replacement
             value = value.replace(character, escape)
@@ -52,8 +55,9 @@ def _seconds(item: Item) -> str:
 _ITEM_LINES = "\n".join(f"{label}: {{}}" for label in ITEM_LABELS)
 
 
-def _item_lines(item: Item) -> str:
-    return _ITEM_LINES.format(*item_texts(item))
+def _safe_item_lines(item: Item) -> str:
+    # Each text made XML-safe alone, where the common one takes a short path.
+    return _ITEM_LINES.format(*map(xml_safe, item_texts(item)))
 
 
 def _suite_name(document: str | None) -> str:
@@ -80,7 +84,7 @@ def _properties(report: Report, document: DocumentFile | None) -> list[tuple[str
 
 
 def _case(item: Item, classname: str) -> str:
-    lines = _text(_item_lines(item))
+    lines = _escaped(_safe_item_lines(item), _TEXT_ESCAPES, safe=True)
     case = (f'<testcase name="{_attribute(f"{item.local_designator}: {item.description}")}" '
             f'classname="{classname}" time="{_seconds(item)}">')
     problem = ""

@@ -73,17 +73,17 @@ def _yaml_entry(key: str, value: str) -> list[str]:
 
 def _point(number: int, item: Item) -> str:
     lines = [f"{'ok' if item.passed else 'not ok'} {number} - {_tap_description(item)}", "  ---"]
-    values = (item.designator, item.result, item.result_type, item.evaluation_time,
-              item.description, item.comment)
-    for key, value in zip(_YAML_KEYS, values):
+    entries = list(zip(_YAML_KEYS, (item.designator, item.result, item.result_type,
+                                    item.evaluation_time, item.description, item.comment)))
+    # The document the item came from, where the agent or the request says.
+    if item.document is not None:
+        entries.append(("document", item.document))
+    for key, value in entries:
         if len(value) < _PLAIN_LIMIT and value.isprintable() and '"' not in value \
                 and "\\" not in value:
             lines.append(f'  {key}: "{value}"')  # the common case: nothing to escape
         else:
             lines += _yaml_entry(key, value)
-    # The document the item came from, where the agent or the request says.
-    if item.document is not None:
-        lines += _yaml_entry("document", item.document)
     lines.append("  ...\n")
     return "\n".join(lines)
 
