@@ -92,8 +92,11 @@ def _html_items(text):
 
 
 def _text_items(text):
-    blocks = text.split("\n\n")[1:-1]
-    assert text.endswith("\n5 items: 2 Pass, 2 Fail, 1 Error\n")
+    # The request, the items, the recap of those that did not pass, the end.
+    blocks = text.split("\n\n")[1:-2]
+    assert text.split("\n\n")[-2].startswith("Not passed: 3 of 5 items\n  Fail ")
+    assert text.endswith("\n5 items: 2 Pass, 2 Fail, 1 Error\n"
+                         "FAIL: 3 of 5 items did not pass (2 Fail, 1 Error)\n")
     return [tuple(line[16:] for line in block.split("\n")) for block in blocks]
 
 
