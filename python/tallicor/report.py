@@ -460,6 +460,9 @@ class Results(Sequence[Item]):
         tally = Tally({PASS: 0, FAIL: 0, ERROR: 0}, {}, array.array("q"))
         several = self._several
         designator, result, _, time_text = self._fields[:4]
+        # Results and documents are few: each decoded once.
+        texts: dict[bytes, str] = {}
+        documents: dict[bytes, str | None] = {}
         for index in range(self._count):
             self._fetch(index)
             document: str | None = self._document
@@ -467,14 +470,20 @@ class Results(Sequence[Item]):
                 # A "/" is one byte in UTF-8 and Latin-1 alike: the part
                 # before it decodes as it would in the whole designator.
                 source, slash, _ = (designator.value or b"").partition(b"/")
-                document = decode_text(source) if slash and source else None
+                key = source if slash else b""
+                if key not in documents:
+                    documents[key] = decode_text(source) if slash and source else None
+                document = documents[key]
             raw_time = time_text.value or b""
             if raw_time.isdigit() and len(raw_time) < _LONGEST_TIME_IN_RANGE:
                 microseconds: int | None = int(raw_time)  # the common case, at once
             else:
                 microseconds = self._microseconds(index, decode_text(raw_time),
                                                   decode_text(designator.value))
-            tally.add(index, decode_text(result.value), document, microseconds)
+            raw_result = result.value or b""
+            if raw_result not in texts:
+                texts[raw_result] = decode_text(raw_result)
+            tally.add(index, texts[raw_result], document, microseconds)
         return tally
 
     def _fetch(self, index: int) -> None:
