@@ -31,7 +31,9 @@ def timestamp(moment: datetime.datetime) -> str:
 def xml_safe(value: str) -> str:
     """The text with every character that XML 1.0 cannot carry, even escaped,
     shown as the replacement character."""
-    if value.isprintable() and value.isascii():  # the common case, at a fraction of the cost
+    # Every character XML cannot carry is one Python does not call printable:
+    # the common case is found at a fraction of the cost.
+    if value.isprintable():
         return value
     return _XML_UNSAFE.sub("\ufffd", value)
 

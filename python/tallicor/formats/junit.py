@@ -56,8 +56,10 @@ _ITEM_LINES = "\n".join(f"{label}: {{}}" for label in ITEM_LABELS)
 
 
 def _safe_item_lines(item: Item) -> str:
-    # Each text made XML-safe alone, where the common one takes a short path.
-    return _ITEM_LINES.format(*map(xml_safe, item_texts(item)))
+    texts = item_texts(item)
+    if "".join(texts).isprintable():  # as xml_safe finds it, at once for all six
+        return _ITEM_LINES.format(*texts)
+    return _ITEM_LINES.format(*map(xml_safe, texts))
 
 
 def _suite_name(document: str | None) -> str:
