@@ -37,13 +37,14 @@ TARGET_SIZE = 100_000
 DOCUMENTS = ("A.xml", "B.xml", "C.xml")
 EVERY_DOCUMENT = "2"
 # Ordinary items, as WholePathBench makes them: a designator, a sentence,
-# one quick check of this machine.
+# one quick check of this machine; but every fourth fails, so that the
+# failures' parts of each format (recap, failure elements) are measured too.
 CHECKS = ('<FileExists Path="/etc/passwd"/>', '<FileAbsent Path="/etc/hosts.equiv"/>',
           '<FileModeAtMost Path="/etc/passwd" Mode="0644"/>',
-          '<KernelValue Key="kernel/ostype" Value="Linux"/>')
+          '<FileAbsent Path="/etc/passwd"/>')
 DESCRIPTIONS = ("The account database exists", "No host is trusted without a password",
                 "Only root may change the account database",
-                "The kernel is the one the policy was written for")
+                "The account database is gone (fails on purpose)")
 
 
 @dataclass(frozen=True)
