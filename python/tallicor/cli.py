@@ -158,10 +158,13 @@ class _ProgressLine:
         self._draw(100 * done // max(total, 1), (done, total))
 
     def _start(self, task: str) -> bool:
-        """Times the task from now on, if it is a new one; True then."""
+        """Times the task from now on, if it is a new one (the first from the
+        line's making, when the request began); True then."""
         if task == self._task:
             return False
-        self._task, self._since = task, time.monotonic()
+        if self._task:
+            self._since = time.monotonic()
+        self._task = task
         return True
 
     def _draw(self, percent: int, items: tuple[int, int] | None) -> None:

@@ -134,7 +134,7 @@ def test_the_progress_line_fits_the_terminal_and_tells_items_time_and_estimate(m
     from tallicor import cli
     stream = io.StringIO()
     monkeypatch.setattr(cli, "_columns", lambda _: columns)
-    clock = iter([0.0, 0.0, 10.0, 10.0, 20.0])
+    clock = iter([0.0, 10.0, 10.0, 20.0])
     monkeypatch.setattr(cli.time, "monotonic", lambda: next(clock))
     line = cli._ProgressLine(stream)
     line.evaluating(25)
