@@ -40,6 +40,8 @@ COLOR_CHOICES = ("auto", "always", "never")
 _CHUNK_CHARACTERS = 1 << 15
 # The progress line is drawn again no more often than this.
 _REDRAW_SECONDS = 0.1
+# The task the agent does, and the one the progress line times from the start.
+_EVALUATING = "Evaluating"
 # The narrowest bar worth drawing, and the room the rest of the line takes.
 _NARROWEST_BAR = 10
 # The largest flags word read: more digits than this can only be out of range.
@@ -144,11 +146,12 @@ class _ProgressLine:
         self._stream = stream
         self._drawn = 0
         self._task = ""
-        self._since = time.monotonic()
+        self._began = time.monotonic()
+        self._since = self._began  # when the task began, for its estimate
         self._last_drawn = 0.0
 
     def evaluating(self, percent: int) -> None:
-        self._start("Evaluating")
+        self._start(_EVALUATING)
         self._draw(max(0, min(100, percent)), None)
 
     def writing(self, done: int, total: int) -> None:
@@ -158,25 +161,24 @@ class _ProgressLine:
         self._draw(100 * done // max(total, 1), (done, total))
 
     def _start(self, task: str) -> bool:
-        """Times the task from now on, if it is a new one (the first from the
-        line's making, when the request began); True then."""
+        """Times the task from now on, if it is a new one (the evaluation
+        from the line's making, when the request began); True then."""
         if task == self._task:
             return False
-        if self._task:
-            self._since = time.monotonic()
         self._task = task
+        self._since = self._began if task == _EVALUATING else time.monotonic()
         return True
 
     def _draw(self, percent: int, items: tuple[int, int] | None) -> None:
         now = time.monotonic()
         self._last_drawn = now
-        elapsed = now - self._since
         parts = [f"{percent:3d}%"]
         if items is not None:
             parts.insert(0, f"{items[0]:,} of {items[1]:,} items")
-        parts.append(f"{_clock(elapsed)} elapsed")
+        parts.append(f"{_clock(now - self._began)} elapsed")
         if 0 < percent < 100:
-            parts.append(f"~{_clock(elapsed * (100 - percent) / percent)} left")
+            # The task's own pace so far tells the time it still takes.
+            parts.append(f"~{_clock((now - self._since) * (100 - percent) / percent)} left")
         words = "  ".join(parts)
         columns = _columns(self._stream)
         room = columns - 1 - len(self._task) - len(words) - 5

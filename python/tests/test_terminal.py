@@ -145,6 +145,6 @@ def test_the_progress_line_fits_the_terminal_and_tells_items_time_and_estimate(m
         assert drawn[0].startswith("Evaluating [#") and drawn[0].endswith(
             " 25%  0:10 elapsed  ~0:30 left")
         assert drawn[1].startswith("Writing [") and drawn[1].endswith(
-            "2,500 of 10,000 items   25%  0:10 elapsed  ~0:30 left")
+            "2,500 of 10,000 items   25%  0:20 elapsed  ~0:30 left")
     line.clear()
     assert stream.getvalue().endswith("\r" + " " * len(drawn[-1]) + "\r")
