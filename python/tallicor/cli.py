@@ -1,27 +1,27 @@
 """tallicor-report: runs one compliance request and writes its report.
 
     tallicor-report -c URL DOC [--flags N] [--format FORMAT] [--output FILE]
-                    [--private] [--allow-empty]
+                    [--private] [--allow-empty] [--color auto|always|never]
 
 The exit statuses are listed in EXIT_STATUSES (and in --help).
 """
 from __future__ import annotations
 
 import argparse
-import codecs
-import locale
 import os
 import re
 import signal
 import sys
 import textwrap
+import time
 from types import FrameType
 from typing import NoReturn, TextIO
 
 from . import __version__, formats, output
 from .formats.common import visible
+from .formats.text import Style
 from .report import (ALL_FLAGS, LIBRARY_NAME, LIBRARY_SEARCH, AgentError, AgentResponseError,
-                     ComplianceError, LibraryError, Report, evaluate)
+                     ComplianceError, LibraryError, Report, requested)
 
 EXIT_PASSED = 0
 EXIT_REQUEST_FAILED = 1
@@ -31,7 +31,19 @@ EXIT_USAGE = 64  # EX_USAGE of sysexits.h
 EXIT_INTERRUPTED = 130  # as a shell reports a run ended by SIGINT
 
 PROGRAM = "tallicor-report"
-_BAR_WIDTH = 40
+#: The choices of --color.
+COLOR_CHOICES = ("auto", "always", "never")
+# The report goes out in pieces of about this many characters: small enough
+# that their buffers stay below the C library's threshold for memory of its
+# own mapping, which would be mapped, faulted in and given back per piece at
+# several times the cost of the writing itself.
+_CHUNK_CHARACTERS = 1 << 15
+# The progress line is drawn again no more often than this.
+_REDRAW_SECONDS = 0.1
+# The task the agent does, and the one the progress line times from the start.
+_EVALUATING = "Evaluating"
+# The narrowest bar worth drawing, and the room the rest of the line takes.
+_NARROWEST_BAR = 10
 # The largest flags word read: more digits than this can only be out of range.
 _FLAGS_DIGITS = 6
 
@@ -108,6 +120,10 @@ def _parser() -> argparse.ArgumentParser:
                         help="make a new report file readable by its owner only (0600, "
                              "not 0644), and take the group's and others' access from an "
                              "existing one")
+    parser.add_argument("--color", choices=COLOR_CHOICES, default="auto",
+                        help="colour the text format: auto (default) when it goes to a "
+                             "terminal and NO_COLOR is not set, always (but never into a "
+                             "regular file), or never")
     parser.add_argument("--allow-empty", action="store_true",
                         help=f"exit with {EXIT_PASSED}, not {EXIT_NO_ITEMS}, when the "
                              "evaluation gives no items")
@@ -115,24 +131,113 @@ def _parser() -> argparse.ArgumentParser:
     return parser
 
 
-class _ProgressBar:
-    """A bar on standard error, redrawn in place; only on a terminal."""
+def _clock(seconds: float) -> str:
+    minutes, seconds = divmod(int(seconds), 60)
+    hours, minutes = divmod(minutes, 60)
+    return f"{hours}:{minutes:02}:{seconds:02}" if hours else f"{minutes}:{seconds:02}"
+
+
+class _ProgressLine:
+    """One line on standard error, redrawn in place to the terminal's width:
+    what is being done, a bar, the items done of all when known, the
+    percentage, the time so far and an estimate of the time left."""
 
     def __init__(self, stream: TextIO) -> None:
         self._stream = stream
-        self._drawn = False
+        self._drawn = 0
+        self._task = ""
+        self._began = time.monotonic()
+        self._since = self._began  # when the task began, for its estimate
+        self._last_drawn = 0.0
 
-    def __call__(self, percent: int) -> None:
-        percent = max(0, min(100, percent))
-        filled = _BAR_WIDTH * percent // 100
-        self._stream.write(f"\r[{'#' * filled}{'.' * (_BAR_WIDTH - filled)}] {percent:3d}%")
+    def evaluating(self, percent: int) -> None:
+        self._start(_EVALUATING)
+        self._draw(max(0, min(100, percent)), None)
+
+    def writing(self, done: int, total: int) -> None:
+        started = self._start("Writing")
+        if not started and done < total and time.monotonic() - self._last_drawn < _REDRAW_SECONDS:
+            return
+        self._draw(100 * done // max(total, 1), (done, total))
+
+    def _start(self, task: str) -> bool:
+        """Times the task from now on, if it is a new one (the evaluation
+        from the line's making, when the request began); True then."""
+        if task == self._task:
+            return False
+        self._task = task
+        self._since = self._began if task == _EVALUATING else time.monotonic()
+        return True
+
+    def _draw(self, percent: int, items: tuple[int, int] | None) -> None:
+        now = time.monotonic()
+        self._last_drawn = now
+        parts = [f"{percent:3d}%"]
+        if items is not None:
+            parts.insert(0, f"{items[0]:,} of {items[1]:,} items")
+        parts.append(f"{_clock(now - self._began)} elapsed")
+        if 0 < percent < 100:
+            # The task's own pace so far tells the time it still takes.
+            parts.append(f"~{_clock((now - self._since) * (100 - percent) / percent)} left")
+        words = "  ".join(parts)
+        columns = _columns(self._stream)
+        room = columns - 1 - len(self._task) - len(words) - 5
+        bar = ""
+        if room >= _NARROWEST_BAR:
+            filled = room * percent // 100
+            bar = f" [{'#' * filled}{'.' * (room - filled)}]"
+        line = f"{self._task}{bar}  {words}"[:columns - 1]
+        self._stream.write("\r" + line + " " * max(0, self._drawn - len(line)))
         self._stream.flush()
-        self._drawn = True
+        self._drawn = len(line)
 
     def clear(self) -> None:
         if self._drawn:
-            self._stream.write("\r" + " " * (_BAR_WIDTH + 7) + "\r")
+            self._stream.write("\r" + " " * self._drawn + "\r")
             self._stream.flush()
+            self._drawn = 0
+
+
+def _columns(stream: TextIO) -> int:
+    try:
+        return os.get_terminal_size(stream.fileno()).columns or 80
+    except (OSError, ValueError):
+        return 80
+
+
+class _Output:
+    """The report's pieces gathered into chunks, each encoded and written
+    as it fills: the report is never held whole."""
+
+    def __init__(self, destination: output.Destination, encoding: str) -> None:
+        self._destination = destination
+        self._encoding = encoding
+        self._pieces: list[str] = []
+        self._size = 0
+
+    def __call__(self, piece: str) -> None:
+        self._pieces.append(piece)
+        self._size += len(piece)
+        if self._size >= _CHUNK_CHARACTERS:
+            self.flush()
+
+    def flush(self) -> None:
+        if self._pieces:
+            text = "".join(self._pieces)
+            self._pieces, self._size = [], 0
+            self._destination.write(text.encode(self._encoding, errors="replace"))
+
+
+def _style(color: str, chosen: formats.Format, destination: output.Destination) -> Style:
+    """Colours where asked for (and NO_COLOR does not say otherwise on
+    "auto"), never into a regular file; wrapping only on a terminal."""
+    if not chosen.for_terminal:
+        return Style()
+    terminal = destination.is_terminal()
+    colour = {"always": not destination.is_regular_file(),
+              "auto": terminal and not os.environ.get("NO_COLOR"),
+              "never": False}[color]
+    return Style(colour=colour, width=destination.terminal_width() if terminal else None)
 
 
 def _message(text: str) -> None:
@@ -170,23 +275,6 @@ def _occupy_closed_standard_descriptors() -> frozenset[int]:
     return closed
 
 
-def _terminal_encoding() -> str:
-    """The encoding of the locale's characters, as a terminal shows them."""
-    try:
-        return codecs.lookup(locale.nl_langinfo(locale.CODESET)).name
-    except (LookupError, ValueError):
-        return "ascii"
-
-
-def _encoded(text: str, format_name: str, destination: output.Destination) -> bytes:
-    """Every format is UTF-8, whatever the locale, as each says; only text
-    for a terminal follows the terminal's encoding, with a replacement for
-    what it cannot show."""
-    if format_name == "text" and destination.is_terminal():
-        return text.encode(_terminal_encoding(), errors="replace")
-    return text.encode("utf-8", errors="replace")
-
-
 def _end_run(number: int, frame: FrameType | None) -> None:
     # A second ending signal must not cut the clean-up of the first short.
     for ending in (signal.SIGTERM, signal.SIGHUP):
@@ -205,15 +293,27 @@ def _status(report: Report, allow_empty: bool) -> int:
 
 def _run(arguments: argparse.Namespace, destination: output.Destination) -> int:
     url, document = arguments.c
-    bar = _ProgressBar(sys.stderr) if sys.stderr is not None and sys.stderr.isatty() else None
+    chosen = formats.FORMATS[arguments.format]
+    to_terminal = destination.is_terminal()
+    progress = _ProgressLine(sys.stderr) if sys.stderr is not None and sys.stderr.isatty() else None
+    # While the report itself goes to the terminal, no line is drawn over it.
+    on_item = progress.writing if progress is not None and not to_terminal else None
     try:
-        report = evaluate(url, document, arguments.flags, on_progress=bar)
+        with requested(url, document, arguments.flags,
+                       on_progress=progress.evaluating if progress is not None else None,
+                       on_item=on_item) as report:
+            if progress is not None:
+                progress.clear()
+            out = _Output(destination, chosen.encoding(to_terminal))
+            chosen.write(report, out, _style(arguments.color, chosen, destination))
+            out.flush()
+            status = _status(report, arguments.allow_empty)
     finally:
-        if bar is not None:
-            bar.clear()
-    text = formats.FORMATS[arguments.format](report)
-    destination.write(_encoded(text, arguments.format, destination))
-    return _status(report, arguments.allow_empty)
+        if progress is not None:
+            progress.clear()
+    # Only a request closed as it should be gives a report.
+    destination.finish()
+    return status
 
 
 def main(argv: list[str] | None = None) -> int:

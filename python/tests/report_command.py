@@ -11,10 +11,12 @@ on its way out (they need no agent):
 """
 from __future__ import annotations
 
+import contextlib
 import datetime
 import json
 import os
 import time
+from collections.abc import Iterator
 from typing import Any
 
 import tallicor
@@ -31,11 +33,12 @@ def _canned(description: dict[str, Any]) -> None:
                              host="host.example.com",
                              items=tuple(tallicor.Item(*texts) for texts in description["items"]))
 
-    def evaluate(*arguments: object, **options: object) -> tallicor.Report:
+    @contextlib.contextmanager
+    def requested(*arguments: object, **options: object) -> Iterator[tallicor.Report]:
         time.sleep(description.get("pause", 0))
-        return report
+        yield report
 
-    cli.evaluate = evaluate  # type: ignore[assignment]
+    cli.requested = requested  # type: ignore[assignment]
     limit = description.get("write_limit")
     if limit:
         write = os.write

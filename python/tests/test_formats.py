@@ -154,7 +154,10 @@ def test_text_and_tap_show_control_characters_as_escapes(format_name):
         assert [line for line in written.split("\n") if "Result: " in line] == [
             "        Result: Fail", "        Result: Fail",
             "          Desc: Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap",
-            "       Comment: Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap"]
+            "       Comment: Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap",
+            # The recap of the items that did not pass: one line each.
+            "  Fail H-1 Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap: "
+            "Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap"]
 
 
 @pytest.mark.parametrize("texts", [
@@ -241,15 +244,19 @@ class _AgentAnswer:
 ])
 def test_an_evaluation_time_beyond_the_bound_is_the_agents_error(time, accepted):
     answer = _AgentAnswer([("T-1", "Pass", "boolean", time, "d", "c")])
+    results = report_module.Results(answer, tallicor.Flags.NONE, "D.xml")
     if accepted:
-        (item,) = report_module._read_items(answer, tallicor.Flags.NONE, "D.xml")
+        (item,) = results
         assert item.evaluation_time == time
+        assert results.tally().documents["D.xml"].microseconds == (item.evaluation_time_us or 0)
         return
-    with pytest.raises(tallicor.AgentResponseError,
-                       match=f"the agent's answer is out of range: item 1 \\('T-1'\\) has an "
-                             f"evaluation time of {len(time)} digits, beyond the "
-                             f"9223372036854775807 microseconds"):
-        report_module._read_items(answer, tallicor.Flags.NONE, "D.xml")
+    # Found by the counting pass, and by any reading of the item.
+    for read in (results.tally, lambda: list(results)):
+        with pytest.raises(tallicor.AgentResponseError,
+                           match=f"the agent's answer is out of range: item 1 \\('T-1'\\) has an "
+                                 f"evaluation time of {len(time)} digits, beyond the "
+                                 f"9223372036854775807 microseconds"):
+            read()
 
 
 def test_html_is_self_contained_and_escaped(sample_report):
@@ -450,7 +457,13 @@ def test_text_lays_every_item_out_as_tallicor_does(sample_report):
     text = formats.text(sample_report)
     assert ("    Designator: S-1\n        Result: Pass\n   Result Type: boolean\n"
             "Eval Time (\u00b5s): 41\n          Desc: Plain\n       Comment: all well\n\n") in text
-    assert text.endswith("4 items: 1 Pass, 1 Fail, 1 Error, 1 Unknown\n")
+    assert text.endswith("Not passed: 3 of 4 items\n"
+                         "  Fail S-2 <script>alert(1)</script>: a \"quoted\" & <tagged> comment\\n"
+                         "over two lines # hash\n"
+                         "  Error S-3 Control \\x01 character: \u00b5 and \u00e9\n"
+                         "  Unknown S-4 A result no agent of ours writes: ?\n\n"
+                         "4 items: 1 Pass, 1 Fail, 1 Error, 1 Unknown\n"
+                         "FAIL: 3 of 4 items did not pass (1 Fail, 1 Error, 1 Unknown)\n")
 
 
 @pytest.mark.parametrize("raw, text", [
