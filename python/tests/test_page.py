@@ -13,7 +13,7 @@ from typing import Any
 import pytest
 
 import tallicor
-from checkers import Chromium
+from checkers import HERE, Chromium
 from tallicor import formats
 from tallicor.agent_files import DocumentFile
 
@@ -59,6 +59,11 @@ def _many(count, failing_every=10):
     return _report(_item(f"M-{n}", "Fail" if n % failing_every == 3 else "Pass",
                          description=f"Setting {n}", comment="not set" if n % failing_every == 3 else "")
                    for n in range(count))
+
+
+# axe-core, pinned, as scripts/install-axe-core installs it for the tests.
+AXE = HERE.parents[1] / ".cache" / "axe" / "node_modules" / "axe-core" / "axe.min.js"
+AXE_LEVELS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"]
 
 
 def _cells(page, column):
@@ -348,3 +353,32 @@ def test_waived_items_and_regressions_are_told_apart():
             assert page.evaluate('document.getElementById("item-Doc.xml_2f_W-1")'
                                  '.querySelector("td.comment").textContent') == \
                 "Waived: accepted until the upgradestill off"
+
+
+@pytest.mark.parametrize("scheme", ["light", "dark"])
+@pytest.mark.parametrize("scripts", [True, False], ids=["scripts on", "scripts off"])
+def test_no_accessibility_violation_of_level_a_or_aa(sample_report, scheme, scripts):
+    if not AXE.is_file():
+        pytest.fail(f"axe-core is missing ({AXE}): run scripts/install-axe-core")
+    waived = _Annotated("W-1", "Fail", "boolean", "5", "waived one", "still off", "A.xml",
+                        change="still-failing", waiver=_Waiver("accepted until the upgrade"))
+    report = _report(list(sample_report.items) + [waived, _item("A-1", "Error", document="A.xml")],
+                     flags=tallicor.Flags.EVALUATE_ALL)
+    html = formats.html(report)
+    if not scripts:
+        # What a browser without scripts shows, in a page where axe can run:
+        # no script, and the <noscript> content as it is then shown.
+        html = re.sub(r"<script\b.*?</script>", "", html, flags=re.DOTALL)
+        html = html.replace('<noscript id="other-items">', '<div id="other-items">')
+        html = html.replace("</noscript>", "</div>")
+    for width in (1100, 360):
+        with Chromium(html, width=width) as page:
+            page.call("Emulation.setEmulatedMedia",
+                      {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            assert page.evaluate(f"matchMedia('(prefers-color-scheme: {scheme})').matches")
+            # Evaluated by the browser's debugger, which the page's policy does not govern.
+            page.evaluate(AXE.read_text(encoding="utf-8"))
+            found = page.evaluate(f"""axe.run(document, {{runOnly: {{type: "tag", values: {AXE_LEVELS}}},
+                resultTypes: ["violations"]}}).then(results => results.violations.map(violation =>
+                [violation.id, violation.nodes.map(node => node.target.join(" ")).slice(0, 5)]))""")
+            assert found == [], (width, found)

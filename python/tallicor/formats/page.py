@@ -56,6 +56,7 @@ dl.facts dt { font-weight: bold; } dl.facts dd { margin: 0; overflow-wrap: anywh
 .unreadable { color: var(--muted); font-style: italic; }
 table { border-collapse: collapse; }
 caption { text-align: left; font-weight: bold; padding-bottom: .2em; }
+div.documents:focus-visible { outline: 2px solid var(--focus); }
 table.documents th, table.documents td { border: 1px solid var(--line); padding: .2em .5em; text-align: left; vertical-align: top; }
 table.documents thead th { background: var(--head); }
 table.documents td.name { overflow-wrap: anywhere; }
@@ -129,7 +130,7 @@ ul.gone { padding-left: 1.2em; }
   table.full td.time::before { content: "Time (\\00b5s): "; font-weight: bold; }
   tbody.pending tr { border: 0; margin: 0; padding: 0; }
   dl.facts { grid-template-columns: 1fr; } dl.facts dd { margin-left: 1em; }
-  table.documents { display: block; overflow-x: auto; }
+  div.documents { overflow-x: auto; }
 }
 @media print {
   html { background: #fff; color: #000; }
@@ -166,8 +167,15 @@ _SCRIPT = """
   var live = document.getElementById("live-items");
   var controls = document.getElementById("item-controls");
   if (!source || !live || !controls) return;
-  // The items come as raw DEFLATE in base64: a fifth of the text for the
-  // browser's parser to go through before the page can be used.
+  // Many items come as raw DEFLATE in base64, a fifth of the text for the
+  // browser's parser to go through before the page can be used; a few as
+  // JSON, read at once.
+  if (source.type === "application/json") {
+    var text = source.textContent;
+    source.textContent = "";
+    start(JSON.parse(text));
+    return;
+  }
   var packed = atob(source.textContent), bytes = new Uint8Array(packed.length);
   for (var at = 0; at < packed.length; at += 1) bytes[at] = packed.charCodeAt(at);
   source.textContent = packed = "";
@@ -500,6 +508,8 @@ _FIRST_ITEMS = 100
 
 # Items go into the page's JSON copy this many at a time.
 _BATCH = 1000
+# Up to this many items the data goes uncompressed, read without waiting.
+_PLAIN_ITEMS = 2000
 # Compressed data is written out once this much is held.
 _BASE64_PIECE = 1 << 16
 
@@ -677,8 +687,12 @@ def _documents(report: Report, tally: _Tally) -> str:
         rows.append(f'<tr><td class="name">{_breakable(name)}</td>{numbers}{facts}</tr>')
     heads = "".join(f'<th scope="col">{label}</th>' for label in
                     ("Document", "Items", "Pass", "Fail", "Error", "Size (bytes)", "SHA-256"))
-    return ('<table class="documents">\n<caption>Documents evaluated</caption>\n'
-            f'<thead><tr>{heads}</tr></thead>\n<tbody>\n{chr(10).join(rows)}\n</tbody>\n</table>')
+    # A region of its own, to be scrolled from the keyboard too, where the
+    # window is narrower than the table.
+    return ('<div class="documents" role="region" aria-label="Documents evaluated" tabindex="0">\n'
+            '<table class="documents">\n<caption>Documents evaluated</caption>\n'
+            f'<thead><tr>{heads}</tr></thead>\n<tbody>\n{chr(10).join(rows)}\n</tbody>\n</table>\n'
+            '</div>')
 
 
 def _summary(tally: _Tally) -> tuple[str, str]:
@@ -808,8 +822,13 @@ def _passed_table(report: Report, tally: _Tally) -> Iterator[str]:
 
 def _item_data(report: Report, tally: _Tally) -> Iterator[str]:
     """The items as JSON in the agent's order, each an array read by the
-    script (its ANCHOR .. EXTRA), compressed as raw DEFLATE and written in
-    base64, which holds nothing a script element could end at."""
+    script (its ANCHOR .. EXTRA). Many are compressed as raw DEFLATE and
+    written in base64, which holds nothing a script element could end at;
+    a few are written as they are, each "<" as its escape."""
+    if tally.total <= _PLAIN_ITEMS:
+        for text in _item_json(report, tally):
+            yield xml_safe(text).replace("<", "\\u003c")
+        return
     compressor = zlib.compressobj(1, zlib.DEFLATED, -zlib.MAX_WBITS)
     held = b""
     for text in _item_json(report, tally):
@@ -852,6 +871,10 @@ def _item_json(report: Report, tally: _Tally) -> Iterator[str]:
 def _json_batch(batch: list[list[object]], first: bool) -> str:
     text = json.dumps(batch, ensure_ascii=False, separators=(",", ":"), check_circular=False)
     return ("" if first else ",") + text[1:-1]
+
+
+def _data_type(tally: _Tally) -> str:
+    return "application/json" if tally.total <= _PLAIN_ITEMS else "application/octet-stream"
 
 
 def write(report: Report, emit: Callable[[str], object]) -> None:
@@ -900,7 +923,7 @@ def write(report: Report, emit: Callable[[str], object]) -> None:
             emit(piece)
     emit(f'<table class="items full live{several}" id="live-items" hidden>\n'
          f'<caption>Items</caption>\n{_head(_COLUMNS, tally.several, buttons=True)}\n</table>\n'
-         '<script type="application/octet-stream" id="item-data">')
+         f'<script type="{_data_type(tally)}" id="item-data">')
     for piece in _item_data(report, tally):
         emit(piece)
     emit(f"</script>\n<script>{_SCRIPT}</script>\n")
