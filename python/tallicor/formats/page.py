@@ -56,11 +56,12 @@ dl.facts dt { font-weight: bold; } dl.facts dd { margin: 0; overflow-wrap: anywh
 .unreadable { color: var(--muted); font-style: italic; }
 table { border-collapse: collapse; }
 caption { text-align: left; font-weight: bold; padding-bottom: .2em; }
+caption.aside { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); white-space: nowrap; }
 div.documents:focus-visible { outline: 2px solid var(--focus); }
 table.documents th, table.documents td { border: 1px solid var(--line); padding: .2em .5em; text-align: left; vertical-align: top; }
 table.documents thead th { background: var(--head); }
 table.documents td.name { overflow-wrap: anywhere; }
-td.count, td.size { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+table.documents td.count, table.documents td.size, td.count, td.size { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 code { font: .9em/1.3 ui-monospace, "DejaVu Sans Mono", monospace; }
 td.sha256 code { word-break: break-all; }
 table.counts td, table.counts th { padding: .2em 1em .2em 0; text-align: left; }
@@ -110,7 +111,7 @@ a.self { color: inherit; text-decoration: none; }
 a.self:hover, a.self:focus { text-decoration: underline; }
 ul.gone { padding-left: 1.2em; }
 .print-only { display: none; }
-@media (max-width: 50em) {
+@media screen and (max-width: 50em) {
   body { margin: 1em auto; padding: 0 .6em; }
   table.full, table.full tbody, table.full tr, table.full td { display: block; width: auto; }
   table.full thead { display: block; position: sticky; top: 0; z-index: 1; background: var(--page); }
@@ -122,6 +123,9 @@ ul.gone { padding-left: 1.2em; }
   table.full td { border: 0; padding: .1em 0; }
   table.full td:empty { display: none; }
   table.full td.designator { font-weight: bold; }
+  /* Headings that sort nothing are left to screen readers. */
+  table.full:not(.live) thead { position: absolute; width: 1px; height: 1px; overflow: hidden;
+    clip-path: inset(50%); white-space: nowrap; }
   table.full td.document::before { content: "Document: "; font-weight: bold; }
   table.full td.description::before { content: "Description: "; font-weight: bold; }
   table.full td.comment::before { content: "Comment: "; font-weight: bold; }
@@ -132,6 +136,7 @@ ul.gone { padding-left: 1.2em; }
   dl.facts { grid-template-columns: 1fr; } dl.facts dd { margin-left: 1em; }
   div.documents { overflow-x: auto; }
 }
+@page { margin: 12mm 10mm; }
 @media print {
   html { background: #fff; color: #000; }
   body { margin: 0; max-width: none; padding: 0; font-size: 8pt; line-height: 1.25; }
@@ -146,6 +151,9 @@ ul.gone { padding-left: 1.2em; }
   table.items thead th { position: static; display: table-cell; border: 1px solid #999; border-radius: 0;
     padding: 1px 3px; background: #eee; color: #000; }
   table.items th, table.items td { padding: 1px 3px; border-color: #999; }
+  table.items th[class] { width: auto; }
+  table.items th.comment { width: 40%; }
+  table.items td.type, table.items td.time { overflow-wrap: normal; }
   table.items td::before { content: none; }
   table.items tr.Pass td.result::before, table.items tr:not(.Pass) td.result::before { content: none; }
   table.items td.result { color: #000; }
@@ -228,6 +236,14 @@ _SCRIPT = """
     row.appendChild(td);
     return td;
   }
+  // Designators and documents wrap after a separator rather than anywhere.
+  function breakable(parent, text) {
+    clean(text).split(/(?<=[\\/_.:\\\\,;=+@|-])/).forEach(function (part, at) {
+      if (at) parent.appendChild(document.createElement("wbr"));
+      parent.appendChild(document.createTextNode(part));
+    });
+    return parent;
+  }
   function note(td, name, text) {
     var span = document.createElement("span");
     span.className = name;
@@ -240,13 +256,12 @@ _SCRIPT = """
     row.id = anchorOf(index);
     row.className = item[RESULT];
     columns.forEach(function (name) {
-      if (name === "document") cell(row, name, item[DOC] < 0 ? "" : data.documents[item[DOC]]);
+      if (name === "document") breakable(cell(row, name, ""), item[DOC] < 0 ? "" : data.documents[item[DOC]]);
       else if (name === "designator") {
         var link = document.createElement("a");
         link.className = "self";
         link.href = "#" + row.id;
-        link.textContent = clean(item[DESIGNATOR]);
-        cell(row, name, "").appendChild(link);
+        cell(row, name, "").appendChild(breakable(link, item[DESIGNATOR]));
       } else if (name === "result") {
         var td = cell(row, name, item[RESULT]);
         if (extra.waived) note(td, "waiver", "(" + extra.waived + ")");
@@ -922,7 +937,7 @@ def write(report: Report, emit: Callable[[str], object]) -> None:
                                        f"Items that did not pass ({len(tally.placed):,})"):
             emit(piece)
     emit(f'<table class="items full live{several}" id="live-items" hidden>\n'
-         f'<caption>Items</caption>\n{_head(_COLUMNS, tally.several, buttons=True)}\n</table>\n'
+         f'<caption class="aside">Items</caption>\n{_head(_COLUMNS, tally.several, buttons=True)}\n</table>\n'
          f'<script type="{_data_type(tally)}" id="item-data">')
     for piece in _item_data(report, tally):
         emit(piece)
