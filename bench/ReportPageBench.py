@@ -107,8 +107,11 @@ def _measure(count: int, runs: int) -> dict[str, float]:
             measures["search"] = browser.evaluate(_SEARCH)
             measures.update(browser.evaluate(_SORT))
         results.append(measures)
-    median = {name: statistics.median(result[name] for result in results)
-              for name in results[0] if results[0][name] is not None}
+    median = {}
+    for name in results[0]:
+        values = [result[name] for result in results if result[name] is not None]
+        if values:
+            median[name] = statistics.median(values)
     median.update(size=len(text.encode()), written=written)
     return median
 

@@ -34,8 +34,8 @@ from .common import timestamp, xml_safe
 # in both schemes (the table heads, the highlighted row, the page).
 _STYLE = """
 :root { color-scheme: light dark; --text: #1b1b1b; --page: #fff; --muted: #595959; --line: #c4c4c4;
-  --head: #f0f0f0; --mark-bg: #fff6c4; --focus: #1f6feb;
-  --pass: #1a7f37; --fail: #c62828; --error: #8a5300; --other: #5b4bc4; --waived: #5c5c5c; }
+  --head: #f0f0f0; --mark-bg: #fff6c4; --focus: #1a5fcc;
+  --pass: #17712f; --fail: #c62828; --error: #8a5300; --other: #5b4bc4; --waived: #5c5c5c; }
 @media (prefers-color-scheme: dark) {
   :root { --text: #e8e8e8; --page: #121212; --muted: #b0b0b0; --line: #4a4a4a;
     --head: #242424; --mark-bg: #3d3400; --focus: #6cb6ff;
