@@ -532,8 +532,14 @@ _BASE64_PIECE = 1 << 16
 _BREAK_AFTER = re.compile(r"(?<=[/_.:\\,;=+@|-])")
 
 
+# What HTML must escape, and what XML cannot carry (xml_safe); most texts
+# hold none of it and go as they are.
+_SPECIAL = re.compile("[&<>\"'\x00-\x08\x0b\x0c\x0e-\x1f\ud800-\udfff\ufffe\uffff]")
+
+
 def _e(value: object) -> str:
-    return escape(xml_safe(str(value)), quote=True)
+    text = str(value)
+    return escape(xml_safe(text), quote=True) if _SPECIAL.search(text) else text
 
 
 def _breakable(value: str) -> str:
