@@ -257,7 +257,8 @@ def test_html_is_self_contained_and_escaped(sample_report):
     for outside in ("<link", "<img", "<iframe", "<object", "src=", "url(", "@import", "@font-face"):
         assert outside not in page
     assert re.findall(r"<script\b[^>]*>", page) == [
-        '<script type="application/octet-stream" id="item-data">', "<script>"]
+        '<script type="application/json" id="item-data">', "<script>"]
+    assert page.count("</script") == 2  # a text's own is escaped in the items' data too
     assert all(link.startswith("#") for link in re.findall(r'href="([^"]*)"', page))
     assert "&lt;script&gt;alert(1)&lt;/script&gt;" in page
     assert "gather?a=1&amp;b=&lt;2&gt;" in page
