@@ -263,7 +263,9 @@ def test_html_is_self_contained_and_escaped(sample_report):
     page = formats.html(sample_report)
     for outside in ("<link", "<img", "<iframe", "<object", "src=", "url(", "@import", "@font-face"):
         assert outside not in page
-    assert re.findall(r"<script\b[^>]*>", page) == ["<script>"]
+    assert re.findall(r"<script\b[^>]*>", page) == [
+        '<script type="application/json" id="item-data">', "<script>"]
+    assert page.count("</script") == 2  # a text's own is escaped in the items' data too
     assert all(link.startswith("#") for link in re.findall(r'href="([^"]*)"', page))
     assert "&lt;script&gt;alert(1)&lt;/script&gt;" in page
     assert "gather?a=1&amp;b=&lt;2&gt;" in page
@@ -279,7 +281,7 @@ def test_html_renders_counts_and_failures_first_in_chromium(sample_report):
     assert [row["designator"] for row in rendered.rows] == ["S-2", "S-3", "S-4", "S-1"]
     assert rendered.rows[0]["description"] == "<script>alert(1)</script>"
     assert rendered.rows[0]["comment"] == sample_report.items[1].comment
-    assert rendered.elements.get("script", 0) == 1  # the page's own
+    assert rendered.elements.get("script", 0) == 2  # the page's own, and its items' data
 
 
 def _several_documents_report():
@@ -424,7 +426,7 @@ def test_html_carries_a_megabyte_and_every_control_character():
             .filter(row => row.getClientRects().length > 0)
             .map(row => ["designator", "result", "type", "time", "description", "comment"]
                  .map(name => row.querySelector("td." + name).textContent))""")
-        assert page.evaluate("document.scripts.length") == 1
+        assert page.evaluate("document.scripts.length") == 2  # the items' data, the script
         assert page.log == []
 
     assert rows == [[_as_read(formats.xml_safe(text)) for text in _texts(item)]

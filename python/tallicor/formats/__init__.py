@@ -71,16 +71,13 @@ class Format:
         return self.render(report)
 
 
-# The page writes itself piece by piece where it can.
-_page_writer: Callable[[Report, Emit], None] = getattr(_page, "write", None) or _whole(html)
-
 #: Every output format by its name on the command line.
 FORMATS: dict[str, Format] = {format.name: format for format in (
     Format("text", _text.write, for_terminal=True),
     Format("json", _json.write),
     Format("junit", _junit.write),
     Format("tap", _tap.write),
-    Format("html", _page_writer),
+    Format("html", _page.write),
     Format("prometheus", _whole(prometheus)),
 )}
 
