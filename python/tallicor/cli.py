@@ -1,7 +1,10 @@
 """tallicor-report: runs one compliance request and writes its report.
 
     tallicor-report -c URL DOC [--flags N] [--format FORMAT] [--output FILE]
-                    [--private] [--allow-empty]
+                    [--private] [--allow-empty] [--baseline FILE] [--waivers FILE]
+                    [--fail-on WHAT] [--prometheus-items WHICH]
+    tallicor-report --config FILE [--format FORMAT] [--output FILE] ...
+    tallicor-report diff OLD.json NEW.json [--format FORMAT] [--output FILE] ...
 
 The exit statuses are listed in EXIT_STATUSES (and in --help).
 """
@@ -9,6 +12,7 @@ from __future__ import annotations
 
 import argparse
 import codecs
+import datetime
 import locale
 import os
 import re
@@ -16,9 +20,11 @@ import signal
 import sys
 import textwrap
 from types import FrameType
+from dataclasses import dataclass
 from typing import NoReturn, TextIO
 
-from . import __version__, formats, output
+from . import __version__, agent_files, config, continuity, formats, output, scheduled, waivers
+from .formats.prometheus import DEFAULT_ITEMS, ITEM_CHOICES, failed_run, prometheus
 from .formats.common import visible
 from .report import (ALL_FLAGS, LIBRARY_NAME, LIBRARY_SEARCH, AgentError, AgentResponseError,
                      ComplianceError, LibraryError, Report, evaluate)
@@ -45,9 +51,12 @@ EXIT_STATUSES = f"""\
 exit status:
   {EXIT_PASSED:<4} every item passed
   {EXIT_REQUEST_FAILED:<4} the request failed, or the report could not be written
-  {EXIT_ITEMS_NOT_PASSED:<4} an item failed or could not be evaluated
+  {EXIT_ITEMS_NOT_PASSED:<4} an item failed or could not be evaluated, and no live waiver
+       covers it (with --fail-on regressions: such an item that regressed or is
+       new; with --fail-on never: not at all)
   {EXIT_NO_ITEMS:<4} the evaluation gave no items (0 with --allow-empty)
-  {EXIT_USAGE:<4} the command line was not understood
+  {EXIT_USAGE:<4} the command line was not understood, or a baseline, waiver or
+       configuration file cannot be used (no request is made)
   {EXIT_INTERRUPTED:<4} interrupted by Ctrl-C (SIGINT); the request was closed
 """ + _paragraph("SIGTERM and SIGHUP end the run as they end any program (a shell shows 143 "
                  "and 129), once the request is closed and nothing half-written is left; when "
@@ -93,9 +102,16 @@ def _parser() -> argparse.ArgumentParser:
                      "document and writes a report of the results.",
                      epilog=EXIT_STATUSES + "\n" + LIBRARY_HELP,
                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("-c", nargs=2, metavar=("URL", "DOC"), required=True,
-                        help="the site's gather URL and the compliance document")
-    parser.add_argument("--flags", type=_flags, default=0, metavar="N",
+    request = parser.add_mutually_exclusive_group(required=True)
+    request.add_argument("-c", nargs=2, metavar=("URL", "DOC"),
+                         help="the site's gather URL and the compliance document")
+    request.add_argument("--config", metavar="FILE", type=_place,
+                         help="take the site, document, flags, waivers and outputs from FILE "
+                              "(TOML; the scheduled evaluation's is "
+                             f"{config.CONFIG_FILE}); keeps the latest reports in its state "
+                             "folder, the one before as the baseline, and writes the metrics "
+                             "to the node exporter's textfile folder")
+    parser.add_argument("--flags", type=_flags, default=None, metavar="N",
                         help="request flags, the sum of 1 (gather), 2 (evaluate all), "
                              "4 (idle CPU usage) and 8 (action hint); default 0")
     parser.add_argument("--format", choices=formats.FORMAT_NAMES, default="text",
@@ -111,7 +127,49 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--allow-empty", action="store_true",
                         help=f"exit with {EXIT_PASSED}, not {EXIT_NO_ITEMS}, when the "
                              "evaluation gives no items")
+    _continuity_arguments(parser)
     parser.add_argument("--version", action="version", version=f"{PROGRAM} {__version__}")
+    return parser
+
+
+def _continuity_arguments(parser: argparse.ArgumentParser) -> None:
+    parser.add_argument("--baseline", metavar="FILE", type=_place,
+                        help="the JSON report of an earlier run of the same site: each item "
+                             "is classed as regressed, fixed, still failing, new or "
+                             "unchanged, and items gone since are listed")
+    parser.add_argument("--waivers", metavar="FILE", type=_place,
+                        help="a TOML file of waivers: a failing item under a live waiver is "
+                             "reported as Waived with its reason and does not fail the run")
+    parser.add_argument("--fail-on", choices=continuity.FAIL_ON, default=None,
+                        help="which items make the exit status 2: any failing one "
+                             "(failures, the default), one that regressed or is new "
+                             "(regressions), or none (never)")
+    parser.add_argument("--prometheus-items", choices=ITEM_CHOICES,
+                        default=None, help="which items get a series of their own in the "
+                                           "prometheus format (default failing: those that "
+                                           "did not pass)")
+
+
+def _diff_parser() -> argparse.ArgumentParser:
+    parser = _Parser(prog=f"{PROGRAM} diff", description="Compares two JSON reports of "
+                     "tallicor-report and writes the newer one with each item's change; "
+                     "no agent is asked.", epilog=EXIT_STATUSES,
+                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("old", metavar="OLD.json", type=_place, help="the earlier report")
+    parser.add_argument("new", metavar="NEW.json", type=_place, help="the later report")
+    parser.add_argument("--format", choices=formats.FORMAT_NAMES, default="text",
+                        help="report format (default text)")
+    parser.add_argument("--output", metavar="FILE", type=_place,
+                        help="write the report to FILE instead of standard output")
+    parser.add_argument("--private", action="store_true",
+                        help="make a new report file readable by its owner only")
+    parser.add_argument("--waivers", metavar="FILE", type=_place,
+                        help="a TOML file of waivers, applied to the later report")
+    parser.add_argument("--fail-on", choices=continuity.FAIL_ON, default="failures",
+                        help="which items make the exit status 2 (default failures)")
+    parser.add_argument("--prometheus-items", choices=ITEM_CHOICES,
+                        default=DEFAULT_ITEMS,
+                        help="which items get a series of their own in the prometheus format")
     return parser
 
 
@@ -194,51 +252,206 @@ def _end_run(number: int, frame: FrameType | None) -> None:
     raise _Ended(number)
 
 
-def _status(report: Report, allow_empty: bool) -> int:
+def _status(report: Report, allow_empty: bool, fail_on: str = "failures") -> int:
     if not report.items:
         if allow_empty:
             return EXIT_PASSED
         _message("the evaluation gave no items (--allow-empty accepts that)")
         return EXIT_NO_ITEMS
-    return EXIT_PASSED if report.passed else EXIT_ITEMS_NOT_PASSED
+    return EXIT_ITEMS_NOT_PASSED if continuity.fails_run(report, fail_on) else EXIT_PASSED
 
 
-def _run(arguments: argparse.Namespace, destination: output.Destination) -> int:
-    url, document = arguments.c
+class _Refused(Exception):
+    """A file the run needs cannot be used: exit 64 before any request."""
+
+
+@dataclass(frozen=True)
+class _Plan:
+    """What a run asks for, every file it reads checked before the request."""
+
+    url: str
+    document: str
+    flags: int
+    allow_empty: bool
+    fail_on: str
+    prometheus_items: str
+    baseline: continuity.Baseline | None = None
+    waivers: tuple[waivers.Waiver, ...] | None = None
+    waiver_source: str = ""
+    settings: config.Config | None = None
+
+    def annotated(self, report: Report) -> Report:
+        waiver_set = (None if self.waivers is None else
+                      waivers.waiver_set(self.waivers, report.finished.date(), self.waiver_source))
+        return continuity.annotated(report, self.baseline, waiver_set)
+
+
+_CONFIG_EXCLUDES = ("flags", "baseline", "waivers")
+
+
+def _plan(arguments: argparse.Namespace, parser: argparse.ArgumentParser) -> _Plan:
+    """The run the arguments ask for; a usage error for a wrong combination,
+    _Refused for a file that cannot be used."""
+    try:
+        if arguments.config is None:
+            url, document = arguments.c
+            return _Plan(url, document, arguments.flags or 0, arguments.allow_empty,
+                         arguments.fail_on or "failures",
+                         arguments.prometheus_items or DEFAULT_ITEMS,
+                         baseline=(continuity.load_baseline(arguments.baseline, url)
+                                   if arguments.baseline is not None else None),
+                         waivers=(waivers.load(arguments.waivers)
+                                  if arguments.waivers is not None else None),
+                         waiver_source=arguments.waivers or "")
+        given = [name for name in _CONFIG_EXCLUDES if getattr(arguments, name) is not None]
+        if given:
+            parser.error(f"--config names the site, flags, baseline and waivers itself; "
+                         f"leave out {', '.join('--' + name for name in given)}")
+        settings = config.load(arguments.config)
+        return _Plan(settings.site, settings.document, settings.flags,
+                     settings.allow_empty or arguments.allow_empty,
+                     arguments.fail_on or settings.fail_on,
+                     arguments.prometheus_items or settings.prometheus_items,
+                     baseline=scheduled.baseline(settings),
+                     waivers=waivers.load(settings.waivers) if settings.waivers else None,
+                     waiver_source=settings.waivers or "", settings=settings)
+    except (continuity.BaselineError, waivers.WaiverError) as error:
+        raise _Refused(str(error)) from None
+
+
+def _rendered(report: Report, format_name: str, plan: _Plan) -> str:
+    if format_name == "prometheus":
+        return prometheus(report, plan.prometheus_items)
+    return formats.FORMATS[format_name](report)
+
+
+def _keep(plan: _Plan, report: Report) -> None:
+    """With --config: the metrics into the textfile folder, and the reports
+    into the state folder."""
+    if plan.settings is None:
+        return
+    metrics = plan.settings.metrics_file
+    if metrics is not None:
+        scheduled.replace_file(metrics, _rendered(report, "prometheus", plan).encode())
+    scheduled.keep(plan.settings, _rendered(report, "json", plan).encode(),
+                   _rendered(report, "html", plan).encode())
+
+
+def _run(arguments: argparse.Namespace, plan: _Plan, destination: output.Destination) -> int:
     bar = _ProgressBar(sys.stderr) if sys.stderr is not None and sys.stderr.isatty() else None
     try:
-        report = evaluate(url, document, arguments.flags, on_progress=bar)
+        report = evaluate(plan.url, plan.document, plan.flags, on_progress=bar)
     finally:
         if bar is not None:
             bar.clear()
-    text = formats.FORMATS[arguments.format](report)
+    report = plan.annotated(report)
+    _keep(plan, report)
+    text = _rendered(report, arguments.format, plan)
     destination.write(_encoded(text, arguments.format, destination))
-    return _status(report, arguments.allow_empty)
+    return _status(report, plan.allow_empty, plan.fail_on)
+
+
+# Why a run gave no report, as its metrics name it.
+_FAILURE_REASONS: tuple[tuple[type[BaseException], str], ...] = (
+    (LibraryError, "library"), (ComplianceError, "request"), (AgentError, "agent"),
+    (AgentResponseError, "agent_answer"))
+
+
+def _failure_metrics(plan: _Plan | None, format_name: str, destination: output.Destination | None,
+                     reason: str) -> None:
+    """A failed run still replaces its metrics, so that no earlier run's
+    counts stay behind and the failure shows: in the textfile folder with
+    --config, and in the report itself with --format prometheus."""
+    if plan is None:
+        return
+    version, _ = agent_files.agent_version()
+    text = failed_run(
+        plan.url, reason, datetime.datetime.now(datetime.timezone.utc), version).encode()
+    try:
+        if plan.settings is not None and plan.settings.metrics_file is not None:
+            scheduled.replace_file(plan.settings.metrics_file, text)
+        if format_name == "prometheus" and destination is not None:
+            destination.write(text)
+    except output.ReaderGone:
+        pass  # the run's own failure is the one to report
+    except output.OutputError as error:
+        _message(str(error))
 
 
 def main(argv: list[str] | None = None) -> int:
     """Runs the command with the given arguments; its exit status. Raises
     output.ReaderGone when the reader of the report went away, and _Ended
     after SIGTERM or SIGHUP, each once everything is cleaned up."""
-    arguments = _parser().parse_args(argv)
+    argv = sys.argv[1:] if argv is None else argv
+    if argv[:1] == ["diff"]:
+        return _diff(argv[1:])
+    parser = _parser()
+    arguments = parser.parse_args(argv)
     closed = _occupy_closed_standard_descriptors()
     for ending in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(ending, _end_run)
     destination: output.Destination | None = None
+    plan: _Plan | None = None
     try:
+        plan = _plan(arguments, parser)
+        if plan.settings is not None:
+            scheduled.prepare_state_directory(plan.settings)
         destination = output.destination(arguments.output, arguments.private, closed)
-        return _run(arguments, destination)
+        return _run(arguments, plan, destination)
+    except _Refused as refused:
+        _message(str(refused))
+        return EXIT_USAGE
     except output.ReaderGone:
         raise
-    except (output.OutputError, LibraryError, ComplianceError, AgentError,
-            AgentResponseError) as error:
+    except output.OutputError as error:
         return _fail(str(error))
+    except (LibraryError, ComplianceError, AgentError, AgentResponseError) as error:
+        _message(str(error))
+        reason = next(name for kind, name in _FAILURE_REASONS if isinstance(error, kind))
+        _failure_metrics(plan, arguments.format, destination, reason)
+        return EXIT_REQUEST_FAILED
     except KeyboardInterrupt:
         _message("interrupted; the request was closed")
+        _failure_metrics(plan, arguments.format, destination, "ended")
         return EXIT_INTERRUPTED
     except _Ended as ended:
         _message(f"ended by {ended}; the request was closed")
+        _failure_metrics(plan, arguments.format, destination, "ended")
         raise
+    finally:
+        if destination is not None:
+            destination.close()
+
+
+def _diff(argv: list[str]) -> int:
+    """tallicor-report diff OLD.json NEW.json: the newer report with each
+    item's change since the older; no request is made."""
+    arguments = _diff_parser().parse_args(argv)
+    closed = _occupy_closed_standard_descriptors()
+    destination: output.Destination | None = None
+    try:
+        try:
+            new = continuity.read_document(arguments.new)
+            url = new["request"]["url"]
+            plan = _Plan(url, "", 0, True, arguments.fail_on, arguments.prometheus_items,
+                         baseline=continuity.load_baseline(arguments.old, url),
+                         waivers=(waivers.load(arguments.waivers)
+                                  if arguments.waivers is not None else None),
+                         waiver_source=arguments.waivers or "")
+        except (continuity.BaselineError, waivers.WaiverError) as error:
+            raise _Refused(str(error)) from None
+        report = plan.annotated(continuity.report_of(new))
+        destination = output.destination(arguments.output, arguments.private, closed)
+        destination.write(_encoded(_rendered(report, arguments.format, plan), arguments.format,
+                                   destination))
+        return EXIT_ITEMS_NOT_PASSED if continuity.fails_run(report, plan.fail_on) else EXIT_PASSED
+    except _Refused as refused:
+        _message(str(refused))
+        return EXIT_USAGE
+    except output.ReaderGone:
+        raise
+    except output.OutputError as error:
+        return _fail(str(error))
     finally:
         if destination is not None:
             destination.close()

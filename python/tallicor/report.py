@@ -11,6 +11,7 @@ import signal
 import socket
 import time
 from dataclasses import dataclass, field
+from typing import Any
 from collections.abc import Callable, Iterable, Sequence
 
 from . import agent_files, request_lock, statuses
@@ -34,6 +35,12 @@ _POLL_SECONDS = 1.0
 
 #: The results every agent reports; others are counted under their own name.
 PASS, FAIL, ERROR = "Pass", "Fail", "Error"
+
+#: How an item changed since a baseline (Item.change).
+REGRESSED, FIXED, STILL_FAILING, NEW, UNCHANGED = (
+    "regressed", "fixed", "still-failing", "new", "unchanged")
+#: Every change, most urgent first; items gone since are in Report.gone.
+CHANGES = (REGRESSED, NEW, STILL_FAILING, FIXED, UNCHANGED)
 
 
 class Flags(enum.IntFlag):
@@ -147,6 +154,11 @@ class Item:
     document: str | None = None
     #: True when the designator starts with the document and a "/".
     qualified: bool = False
+    #: How the item changed since the baseline (CHANGES); None
+    #: when the run has no baseline.
+    change: str | None = None
+    #: The live waiver (waivers.Waiver) that waives this failing item, or None.
+    waiver: Any = None
 
     @classmethod
     def of(cls, texts: Sequence[str], flags: Flags, document: str) -> "Item":
@@ -199,10 +211,19 @@ class Report:
     started: datetime.datetime
     finished: datetime.datetime
     host: str
-    items: tuple[Item, ...] = field(default_factory=tuple)
+    items: Sequence[Item] = field(default_factory=tuple)
     agent_version: str | None = None
     agent_version_problem: str = ""  #: why the version could not be read
     documents: tuple[DocumentFile, ...] = ()
+    #: How long the request took, in seconds, as a monotonic clock measured it.
+    duration_seconds: float | None = None
+    #: The number of items of each change since the baseline; None without one.
+    changes: dict[str, int] | None = None
+    #: The baseline's items that this run no longer has: (document,
+    #: designator as numbered for repeats, old result).
+    gone: tuple[tuple[str | None, str, str], ...] = ()
+    #: The waivers of the run (waivers.WaiverSummary); None without a waiver file.
+    waivers: Any = None
 
     @property
     def document_names(self) -> tuple[str, ...]:
@@ -334,6 +355,7 @@ def evaluate(url: str, document: str, flags: int = 0,
     request_flags = Flags(flags)
     library = _loaded()
     started = _now()
+    clock = time.monotonic()
     # Ctrl-C and the other ending signals are held back from the open to
     # the close but for the waiting and reading between them, so that an
     # open that succeeds always reaches its close.
@@ -347,7 +369,8 @@ def evaluate(url: str, document: str, flags: int = 0,
             closed = library.close()
     _checked("COMPLIANCE_Close", closed)
     report = Report(url=url, document=document, flags=request_flags, started=started,
-                    finished=_now(), host=socket.gethostname(), items=items)
+                    finished=_now(), host=socket.gethostname(), items=items,
+                    duration_seconds=time.monotonic() - clock)
     version, version_problem = agent_files.agent_version()
     return dataclasses.replace(
         report, agent_version=version, agent_version_problem=version_problem,

@@ -5,6 +5,7 @@ import json
 from typing import Any
 
 from ..report import Report
+from . import marks
 from .common import timestamp
 
 #: The version of the JSON document's layout, raised on any change that is
@@ -44,7 +45,9 @@ def as_dict(report: Report) -> dict[str, Any]:
             "evaluation_time_us": item.evaluation_time_us,
             "description": item.description,
             "comment": item.comment,
+            **marks.json_item(item, report),
         } for item in report.items],
+        **marks.json_document(report),
     }
 
 

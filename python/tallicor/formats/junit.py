@@ -5,6 +5,7 @@ from xml.etree import ElementTree
 
 from ..agent_files import DocumentFile
 from ..report import FAIL, PASS, Item, Report
+from . import marks
 from .common import ITEM_LABELS, counts_line, item_texts, items_by_name, xml_safe
 
 #: The suite of items whose document the agent did not name.
@@ -26,8 +27,8 @@ def _suite_name(document: str | None) -> str:
 
 
 def _totals(items: list[Item], seconds: float) -> dict[str, str]:
-    failures = sum(1 for item in items if item.result == FAIL)
-    errors = sum(1 for item in items if item.result not in (PASS, FAIL))
+    failures = sum(1 for item in items if item.result == FAIL and item.waiver is None)
+    errors = sum(1 for item in items if item.result not in (PASS, FAIL) and item.waiver is None)
     return {"tests": str(len(items)), "failures": str(failures), "errors": str(errors),
             "time": f"{seconds:.3f}"}
 
@@ -53,7 +54,7 @@ def junit(report: Report) -> str:
     for number, (name, items) in enumerate(items_by_name(report, _suite_name).items()):
         seconds = sum((item.evaluation_time_us or 0) for item in items) / 1e6
         suite = ElementTree.SubElement(suites, "testsuite", {
-            "name": name, **_totals(items, seconds), "skipped": "0",
+            "name": name, **_totals(items, seconds), "skipped": str(sum(1 for item in items if item.waiver is not None)),
             # Importers want a local time without a zone; ours is UTC.
             "timestamp": report.started.strftime("%Y-%m-%dT%H:%M:%S"),
             "hostname": report.host, "id": str(number), "package": report.url})
@@ -64,9 +65,12 @@ def junit(report: Report) -> str:
             case = ElementTree.SubElement(suite, "testcase", {
                 "name": f"{item.local_designator}: {item.description}", "classname": name,
                 "time": _seconds(item)})
-            if not item.passed:
+            waived = marks.junit_waived_message(item)
+            if waived is not None:
+                ElementTree.SubElement(case, "skipped", {"message": waived})
+            elif not item.passed:
                 kind = "failure" if item.result == FAIL else "error"
-                problem = ElementTree.SubElement(case, kind, {"message": item.comment,
+                problem = ElementTree.SubElement(case, kind, {"message": marks.junit_regression_prefix(item) + item.comment,
                                                               "type": item.result})
                 problem.text = _item_lines(item)
             ElementTree.SubElement(case, "system-out").text = _item_lines(item)

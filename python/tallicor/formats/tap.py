@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 from ..report import Item, Report
+from . import marks
 from .common import summary_line, visible, visible_escape
 
 # A test point's description is a label; the whole text is in its YAML block.
@@ -69,7 +70,8 @@ def tap(report: Report) -> str:
     lines = ["TAP version 13", f"1..{len(report.items)}" if report.items else "1..0 # SKIP no items"]
     for number, item in enumerate(report.items, start=1):
         verdict = "ok" if item.passed else "not ok"
-        lines.append(f"{verdict} {number} - {_tap_description(item)}")
+        lines += marks.tap_before(item)
+        lines.append(f"{verdict} {number} - {_tap_description(item)}{marks.tap_directive(item)}")
         lines.append("  ---")
         values = (item.designator, item.result, item.result_type, item.evaluation_time,
                   item.description, item.comment)
@@ -78,6 +80,9 @@ def tap(report: Report) -> str:
         # The document the item came from, where the agent or the request says.
         if item.document is not None:
             lines += _yaml_entry("document", item.document)
+        for key, value in marks.tap_entries(item):
+            lines += _yaml_entry(key, value)
         lines.append("  ...")
     lines.append(f"# {summary_line(report)}")
+    lines += marks.tap_comments(report)
     return "\n".join(lines) + "\n"

@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 from ..report import Report
+from . import marks
 from .common import ITEM_LABELS, item_texts, summary_line, timestamp, visible
 
 
@@ -16,8 +17,11 @@ def text(report: Report) -> str:
              f"  Started: {timestamp(report.started)}",
              f"  Finished: {timestamp(report.finished)}",
              ""]
+    lines += marks.text_lead(report)
     for item in report.items:
         lines += [f"{label:>14}: {visible(value)}" for label, value in zip(ITEM_LABELS, item_texts(item))]
+        lines += marks.text_item(item)
         lines.append("")
     lines.append(summary_line(report))
+    lines += marks.text_tail(report)
     return "\n".join(lines) + "\n"
