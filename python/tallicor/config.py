@@ -9,9 +9,9 @@ and the packaged timer with the file at its fixed place), a TOML file:
     allow_empty = false                # optional, as --allow-empty
     prometheus_items = "failing"       # optional, as --prometheus-items
 
-    [outputs]                          # optional; these are the defaults
-    state_directory = "/var/lib/tallicor-report"
-    textfile_directory = "/var/lib/prometheus/node-exporter"   # "" for none
+    [outputs]                          # optional
+    state_directory = "..."      # default: the fixed place ReportStateDirectoryPath
+    textfile_directory = "..."   # default: NodeExporterTextfileDirectoryPath; "" for none
 """
 from __future__ import annotations
 
