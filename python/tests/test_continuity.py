@@ -243,3 +243,51 @@ def test_a_failed_run_replaces_the_metrics_with_its_failure(tmp_path):
     assert names["tallicor_last_run_success"] == ({"site": SITE}, "0")
     assert names["tallicor_last_run_failure_info"] == ({"site": SITE, "reason": "agent"}, "1")
     assert "tallicor_items" not in names
+
+
+def _config(tmp_path, text=""):
+    path = tmp_path / "tallicor-report.toml"
+    path.write_text(f'site = "{SITE}"\ndocument = "{DOCUMENT}"\n{text}'
+                    f'[outputs]\nstate_directory = "{tmp_path / "state"}"\n'
+                    f'textfile_directory = "{tmp_path}"\n')
+    return path
+
+
+def test_a_configured_run_keeps_two_reports_and_compares_with_the_one_before(tmp_path):
+    config = _config(tmp_path, 'waivers = "waivers.toml"\nprometheus_items = "all"\n')
+    (tmp_path / "waivers.toml").write_text(WAIVERS)
+    environment = {"url": SITE, "document": DOCUMENT}
+    state = tmp_path / "state"
+    first = run_report("--config", str(config), env=canned_environment(
+        tmp_path, _items(BEFORE), canned=environment))
+    assert first.returncode == 2
+    assert state.stat().st_mode & 0o777 == 0o750
+    assert sorted(path.name for path in state.iterdir()) == ["latest.html", "latest.json"]
+    second = run_report("--config", str(config), "--fail-on", "regressions",
+                        env=canned_environment(tmp_path, _items(AFTER), canned=environment))
+    assert second.returncode == 2
+    latest = json.loads((state / "latest.json").read_text())
+    assert [item["change"] for item in latest["items"]] == CHANGES
+    assert (state / "previous.json").read_bytes() != (state / "latest.json").read_bytes()
+    metrics = (tmp_path / "tallicor-report.prom").read_text()
+    assert promtool_problems(metrics) == ""
+    assert len([1 for name, _, _ in prometheus_samples(metrics)
+                if name == "tallicor_item_passed"]) == len(AFTER)
+    assert not [path for path in tmp_path.iterdir() if path.name.startswith(".")]
+
+
+@pytest.mark.parametrize("text, complaint", [
+    ("flags = 16\n", ":3: flags must be a number"),
+    ("colour = 1\n", ":3: unknown key 'colour'"),
+    ('fail_on = "sometimes"\n', ":3: fail_on must be one of"),
+    ('waivers = "missing.toml"\n', "cannot read the waivers"),
+    ("site = \n", ":3: "),
+])
+def test_a_malformed_configuration_is_refused_before_the_request(tmp_path, text, complaint):
+    config = _config(tmp_path, text)
+    run = run_report("--config", str(config), env=canned_environment(
+        tmp_path, _items(AFTER), canned={"called": str(tmp_path / "called")}))
+    assert run.returncode == 64, run.stderr
+    assert complaint in run.stderr.decode()
+    assert not (tmp_path / "called").exists()
+    assert not (tmp_path / "state").exists()
