@@ -11,6 +11,7 @@ from __future__ import annotations
 import base64
 import hashlib
 import re
+from collections.abc import Sequence
 from html import escape
 
 from ..report import ERROR, FAIL, PASS, SEVERAL_DOCUMENTS, Flags, Item, Report
@@ -197,7 +198,7 @@ def _anchor(document: str | None, designator: str) -> str:
     return f"item-{anchor}"
 
 
-def _anchors(items: tuple[Item, ...]) -> list[str]:
+def _anchors(items: Sequence[Item]) -> list[str]:
     """Each item's anchor; one repeating an earlier item's gets "~2", "~3" and on."""
     return numbered_repeats([(None, _anchor(item.document, item.local_designator))
                              for item in items])
