@@ -37,6 +37,7 @@ def _properties(report: Report, document: DocumentFile | None) -> list[tuple[str
     version = report.agent_version or f"not readable: {report.agent_version_problem}"
     properties = [("url", report.url), ("document", report.document),
                   ("flags", str(int(report.flags))), ("agent_version", version)]
+    properties += marks.junit_properties(report)
     if document is not None:
         properties += ([("size", str(document.size)), ("sha256", document.sha256 or "")]
                        if document.size is not None

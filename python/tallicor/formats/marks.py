@@ -147,7 +147,19 @@ def tap_before(item: Item) -> list[str]:
 
 
 def tap_comments(report: Report) -> list[str]:
-    return [f"# {line}" for line in (changes_line(report), waivers_line(report)) if line]
+    """Comment lines after the summary: the changes, the items gone and the waivers."""
+    return [f"# {line.strip()}" for line in text_tail(report)]
+
+
+def junit_properties(report: Report) -> list[tuple[str, str]]:
+    """A suite's properties for the changes and the waivers of the run."""
+    properties = [(name, line) for name, line in (("changes", changes_line(report)),
+                                                  ("waivers", waivers_line(report))) if line]
+    summary = _summary(report)
+    if summary is not None:
+        properties += [("expired_waiver", describe(waiver)) for waiver in summary.expired]
+        properties += [("unused_waiver", describe(waiver)) for waiver in summary.unused]
+    return properties
 
 
 def today() -> datetime.date:
