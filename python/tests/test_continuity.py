@@ -3,6 +3,7 @@ changed, which items are waived, the exit status under each --fail-on, and
 every file that cannot be used refused before any request."""
 from __future__ import annotations
 
+import datetime
 import json
 import pathlib
 from xml.etree import ElementTree
@@ -11,7 +12,9 @@ import pytest
 
 from checkers import junit_schema_errors, promtool_problems, prometheus_samples, schema_errors, tap_summary
 from conftest import canned_environment, run_report
-from tallicor import waivers
+import tallicor
+from tallicor import continuity, waivers
+from tallicor.formats.prometheus import prometheus
 
 SITE = "http://kve.example.com/gather"
 DOCUMENT = "Doc.xml"
@@ -291,3 +294,18 @@ def test_a_malformed_configuration_is_refused_before_the_request(tmp_path, text,
     assert complaint in run.stderr.decode()
     assert not (tmp_path / "called").exists()
     assert not (tmp_path / "state").exists()
+
+
+@pytest.mark.parametrize("choice, series", [("none", 17), ("failing", 1_018), ("all", 100_018)])
+def test_a_host_of_100000_items_costs_the_series_the_fleet_page_gives(choice, series):
+    """The figures of docs/fleet.md: 1,000 of 100,000 items fail, one of
+    them waived, with a baseline in which all passed."""
+    moment = datetime.datetime(2026, 12, 13, tzinfo=datetime.timezone.utc)
+    items = [tallicor.Item(f"C-{n}", "Fail" if n % 100 == 0 else "Pass", "boolean", "1", "", "",
+                           "Big.xml") for n in range(100_000)]
+    report = tallicor.Report(SITE, "Big.xml", tallicor.Flags.NONE, moment, moment, "h", items)
+    baseline = continuity.Baseline(SITE, {("Big.xml", item.designator): "Pass" for item in items})
+    waiver_set = waivers.waiver_set(waivers.parse(ENTRY.replace('"D"', '"C-0"'), "w.toml"),
+                                    moment.date())
+    text = prometheus(continuity.annotated(report, baseline, waiver_set), choice)
+    assert sum(1 for line in text.splitlines() if not line.startswith("#")) == series
