@@ -431,7 +431,7 @@ def _diff(argv: list[str]) -> int:
     destination: output.Destination | None = None
     try:
         try:
-            new = continuity.read_document(arguments.new)
+            new = continuity.read_document(arguments.new, "report")
             url = new["request"]["url"]
             plan = _Plan(url, "", 0, True, arguments.fail_on, arguments.prometheus_items,
                          baseline=continuity.load_baseline(arguments.old, url),

@@ -45,46 +45,47 @@ class Baseline:
     source: str = ""
 
 
-def _refuse(place: str, problem: str) -> BaselineError:
-    return BaselineError(f"the baseline {place} {problem}")
+def _refuse(place: str, problem: str, role: str = "baseline") -> BaselineError:
+    return BaselineError(f"the {role} {place} {problem}")
 
 
-def _checked_document(document: Any, place: str) -> dict[str, Any]:
+def _checked_document(document: Any, place: str, role: str) -> dict[str, Any]:
     """The document when it is a JSON report of this format and version."""
     if not isinstance(document, dict) or document.get("format") != JSON_FORMAT_NAME:
-        raise _refuse(place, f"is not a JSON report of tallicor-report (--format json)")
+        raise _refuse(place, "is not a JSON report of tallicor-report (--format json)", role)
     version = document.get("version")
     if not isinstance(version, int) or isinstance(version, bool) or version < 1:
-        raise _refuse(place, "has no version that tallicor-report ever wrote")
+        raise _refuse(place, "has no version that tallicor-report ever wrote", role)
     if version > JSON_FORMAT_VERSION:
         raise _refuse(place, f"is of version {version}, newer than this tallicor-report reads "
-                             f"({JSON_FORMAT_VERSION})")
+                             f"({JSON_FORMAT_VERSION})", role)
     request, items = document.get("request"), document.get("items")
     if not isinstance(request, dict) or not isinstance(request.get("url"), str):
-        raise _refuse(place, "names no site")
+        raise _refuse(place, "names no site", role)
     if not isinstance(items, list) or not all(
             isinstance(item, dict) and isinstance(item.get("designator"), str)
             and isinstance(item.get("result"), str)
             and (item.get("document") is None or isinstance(item.get("document"), str))
             for item in items):
-        raise _refuse(place, "has items without a designator and a result")
+        raise _refuse(place, "has items without a designator and a result", role)
     return document
 
 
-def read_document(path: str) -> dict[str, Any]:
-    """A JSON report read from path and checked to be one (BaselineError if not)."""
+def read_document(path: str, role: str = "baseline") -> dict[str, Any]:
+    """A JSON report read from path and checked to be one (BaselineError if
+    not, naming it by its role)."""
     try:
         with open(path, "rb") as file:
             raw = file.read(_MAX_BASELINE_BYTES + 1)
     except OSError as error:
-        raise _refuse(path, f"cannot be read: {error.strerror or error}") from None
+        raise _refuse(path, f"cannot be read: {error.strerror or error}", role) from None
     if len(raw) > _MAX_BASELINE_BYTES:
-        raise _refuse(path, "is larger than any report")
+        raise _refuse(path, "is larger than any report", role)
     try:
         document = json.loads(raw.decode("utf-8"))
     except (UnicodeDecodeError, ValueError) as error:
-        raise _refuse(path, f"is not JSON: {error}") from None
-    return _checked_document(document, path)
+        raise _refuse(path, f"is not JSON: {error}", role) from None
+    return _checked_document(document, path, role)
 
 
 def keys(pairs: Sequence[tuple[str | None, str]]) -> list[Key]:
