@@ -12,7 +12,6 @@ from __future__ import annotations
 
 import argparse
 import codecs
-import datetime
 import locale
 import os
 import re
@@ -20,11 +19,10 @@ import signal
 import sys
 import textwrap
 from types import FrameType
-from dataclasses import dataclass
 from typing import NoReturn, TextIO
 
-from . import __version__, agent_files, config, continuity, formats, output, scheduled, waivers
-from .formats.prometheus import DEFAULT_ITEMS, ITEM_CHOICES, failed_run, prometheus
+from . import __version__, config, continuity, formats, output, run_plan, scheduled
+from .formats.prometheus import DEFAULT_ITEMS, ITEM_CHOICES
 from .formats.common import visible
 from .report import (ALL_FLAGS, LIBRARY_NAME, LIBRARY_SEARCH, AgentError, AgentResponseError,
                      ComplianceError, LibraryError, Report, evaluate)
@@ -127,27 +125,9 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--allow-empty", action="store_true",
                         help=f"exit with {EXIT_PASSED}, not {EXIT_NO_ITEMS}, when the "
                              "evaluation gives no items")
-    _continuity_arguments(parser)
+    run_plan.add_arguments(parser, _place)
     parser.add_argument("--version", action="version", version=f"{PROGRAM} {__version__}")
     return parser
-
-
-def _continuity_arguments(parser: argparse.ArgumentParser) -> None:
-    parser.add_argument("--baseline", metavar="FILE", type=_place,
-                        help="the JSON report of an earlier run of the same site: each item "
-                             "is classed as regressed, fixed, still failing, new or "
-                             "unchanged, and items gone since are listed")
-    parser.add_argument("--waivers", metavar="FILE", type=_place,
-                        help="a TOML file of waivers: a failing item under a live waiver is "
-                             "reported as Waived with its reason and does not fail the run")
-    parser.add_argument("--fail-on", choices=continuity.FAIL_ON, default=None,
-                        help="which items make the exit status 2: any failing one "
-                             "(failures, the default), one that regressed or is new "
-                             "(regressions), or none (never)")
-    parser.add_argument("--prometheus-items", choices=ITEM_CHOICES,
-                        default=None, help="which items get a series of their own in the "
-                                           "prometheus format (default failing: those that "
-                                           "did not pass)")
 
 
 def _diff_parser() -> argparse.ArgumentParser:
@@ -261,83 +241,8 @@ def _status(report: Report, allow_empty: bool, fail_on: str = "failures") -> int
     return EXIT_ITEMS_NOT_PASSED if continuity.fails_run(report, fail_on) else EXIT_PASSED
 
 
-class _Refused(Exception):
-    """A file the run needs cannot be used: exit 64 before any request."""
-
-
-@dataclass(frozen=True)
-class _Plan:
-    """What a run asks for, every file it reads checked before the request."""
-
-    url: str
-    document: str
-    flags: int
-    allow_empty: bool
-    fail_on: str
-    prometheus_items: str
-    baseline: continuity.Baseline | None = None
-    waivers: tuple[waivers.Waiver, ...] | None = None
-    waiver_source: str = ""
-    settings: config.Config | None = None
-
-    def annotated(self, report: Report) -> Report:
-        waiver_set = (None if self.waivers is None else
-                      waivers.waiver_set(self.waivers, report.finished.date(), self.waiver_source))
-        return continuity.annotated(report, self.baseline, waiver_set)
-
-
-_CONFIG_EXCLUDES = ("flags", "baseline", "waivers")
-
-
-def _plan(arguments: argparse.Namespace, parser: argparse.ArgumentParser) -> _Plan:
-    """The run the arguments ask for; a usage error for a wrong combination,
-    _Refused for a file that cannot be used."""
-    try:
-        if arguments.config is None:
-            url, document = arguments.c
-            return _Plan(url, document, arguments.flags or 0, arguments.allow_empty,
-                         arguments.fail_on or "failures",
-                         arguments.prometheus_items or DEFAULT_ITEMS,
-                         baseline=(continuity.load_baseline(arguments.baseline, url)
-                                   if arguments.baseline is not None else None),
-                         waivers=(waivers.load(arguments.waivers)
-                                  if arguments.waivers is not None else None),
-                         waiver_source=arguments.waivers or "")
-        given = [name for name in _CONFIG_EXCLUDES if getattr(arguments, name) is not None]
-        if given:
-            parser.error(f"--config names the site, flags, baseline and waivers itself; "
-                         f"leave out {', '.join('--' + name for name in given)}")
-        settings = config.load(arguments.config)
-        return _Plan(settings.site, settings.document, settings.flags,
-                     settings.allow_empty or arguments.allow_empty,
-                     arguments.fail_on or settings.fail_on,
-                     arguments.prometheus_items or settings.prometheus_items,
-                     baseline=scheduled.baseline(settings),
-                     waivers=waivers.load(settings.waivers) if settings.waivers else None,
-                     waiver_source=settings.waivers or "", settings=settings)
-    except (continuity.BaselineError, waivers.WaiverError) as error:
-        raise _Refused(str(error)) from None
-
-
-def _rendered(report: Report, format_name: str, plan: _Plan) -> str:
-    if format_name == "prometheus":
-        return prometheus(report, plan.prometheus_items)
-    return formats.FORMATS[format_name](report)
-
-
-def _keep(plan: _Plan, report: Report) -> None:
-    """With --config: the metrics into the textfile folder, and the reports
-    into the state folder."""
-    if plan.settings is None:
-        return
-    metrics = plan.settings.metrics_file
-    if metrics is not None:
-        scheduled.replace_file(metrics, _rendered(report, "prometheus", plan).encode())
-    scheduled.keep(plan.settings, _rendered(report, "json", plan).encode(),
-                   _rendered(report, "html", plan).encode())
-
-
-def _run(arguments: argparse.Namespace, plan: _Plan, destination: output.Destination) -> int:
+def _run(arguments: argparse.Namespace, plan: run_plan.Plan,
+         destination: output.Destination) -> int:
     bar = _ProgressBar(sys.stderr) if sys.stderr is not None and sys.stderr.isatty() else None
     try:
         report = evaluate(plan.url, plan.document, plan.flags, on_progress=bar)
@@ -345,37 +250,17 @@ def _run(arguments: argparse.Namespace, plan: _Plan, destination: output.Destina
         if bar is not None:
             bar.clear()
     report = plan.annotated(report)
-    _keep(plan, report)
-    text = _rendered(report, arguments.format, plan)
+    run_plan.keep(plan, report)
+    text = run_plan.rendered(report, arguments.format, plan)
     destination.write(_encoded(text, arguments.format, destination))
     return _status(report, plan.allow_empty, plan.fail_on)
 
 
-# Why a run gave no report, as its metrics name it.
-_FAILURE_REASONS: tuple[tuple[type[BaseException], str], ...] = (
-    (LibraryError, "library"), (ComplianceError, "request"), (AgentError, "agent"),
-    (AgentResponseError, "agent_answer"))
-
-
-def _failure_metrics(plan: _Plan | None, format_name: str, destination: output.Destination | None,
-                     reason: str) -> None:
-    """A failed run still replaces its metrics, so that no earlier run's
-    counts stay behind and the failure shows: in the textfile folder with
-    --config, and in the report itself with --format prometheus."""
-    if plan is None:
-        return
-    version, _ = agent_files.agent_version()
-    text = failed_run(
-        plan.url, reason, datetime.datetime.now(datetime.timezone.utc), version).encode()
-    try:
-        if plan.settings is not None and plan.settings.metrics_file is not None:
-            scheduled.replace_file(plan.settings.metrics_file, text)
-        if format_name == "prometheus" and destination is not None:
-            destination.write(text)
-    except output.ReaderGone:
-        pass  # the run's own failure is the one to report
-    except output.OutputError as error:
-        _message(str(error))
+def _failure_metrics(plan: run_plan.Plan | None, format_name: str,
+                     destination: output.Destination | None, reason: str) -> None:
+    problem = run_plan.failure_metrics(plan, format_name, destination, reason)
+    if problem is not None:
+        _message(problem)
 
 
 def main(argv: list[str] | None = None) -> int:
@@ -391,14 +276,14 @@ def main(argv: list[str] | None = None) -> int:
     for ending in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(ending, _end_run)
     destination: output.Destination | None = None
-    plan: _Plan | None = None
+    plan: run_plan.Plan | None = None
     try:
-        plan = _plan(arguments, parser)
+        plan = run_plan.plan_of(arguments, parser)
         if plan.settings is not None:
             scheduled.prepare_state_directory(plan.settings)
         destination = output.destination(arguments.output, arguments.private, closed)
         return _run(arguments, plan, destination)
-    except _Refused as refused:
+    except run_plan.Refused as refused:
         _message(str(refused))
         return EXIT_USAGE
     except output.ReaderGone:
@@ -407,8 +292,7 @@ def main(argv: list[str] | None = None) -> int:
         return _fail(str(error))
     except (LibraryError, ComplianceError, AgentError, AgentResponseError) as error:
         _message(str(error))
-        reason = next(name for kind, name in _FAILURE_REASONS if isinstance(error, kind))
-        _failure_metrics(plan, arguments.format, destination, reason)
+        _failure_metrics(plan, arguments.format, destination, run_plan.failure_reason(error))
         return EXIT_REQUEST_FAILED
     except KeyboardInterrupt:
         _message("interrupted; the request was closed")
@@ -430,22 +314,12 @@ def _diff(argv: list[str]) -> int:
     closed = _occupy_closed_standard_descriptors()
     destination: output.Destination | None = None
     try:
-        try:
-            new = continuity.read_document(arguments.new, "report")
-            url = new["request"]["url"]
-            plan = _Plan(url, "", 0, True, arguments.fail_on, arguments.prometheus_items,
-                         baseline=continuity.load_baseline(arguments.old, url),
-                         waivers=(waivers.load(arguments.waivers)
-                                  if arguments.waivers is not None else None),
-                         waiver_source=arguments.waivers or "")
-        except (continuity.BaselineError, waivers.WaiverError) as error:
-            raise _Refused(str(error)) from None
-        report = plan.annotated(continuity.report_of(new))
+        plan, report = run_plan.compared(arguments)
         destination = output.destination(arguments.output, arguments.private, closed)
-        destination.write(_encoded(_rendered(report, arguments.format, plan), arguments.format,
-                                   destination))
-        return EXIT_ITEMS_NOT_PASSED if continuity.fails_run(report, plan.fail_on) else EXIT_PASSED
-    except _Refused as refused:
+        text = run_plan.rendered(report, arguments.format, plan)
+        destination.write(_encoded(text, arguments.format, destination))
+        return _status(report, True, plan.fail_on)
+    except run_plan.Refused as refused:
         _message(str(refused))
         return EXIT_USAGE
     except output.ReaderGone:
