@@ -58,6 +58,14 @@ def _moment():
     ("a negative evaluation time", lambda d: d["items"][0].update(evaluation_time_us=-1)),
     ("an item without its comment", lambda d: d["items"][0].pop("comment")),
     ("a field the schema does not know", lambda d: d["items"][0].update(extra=1)),
+    ("a change no comparison gives", lambda d: d["items"][0].update(change="worse")),
+    ("a waiver without its reason", lambda d: d["items"][0].update(waiver={
+        "document": None, "designator": "X", "owner": "o", "expires": "2027-01-01",
+        "ticket": None})),
+    ("an expiry with a time", lambda d: d.update(waivers={
+        "waived_items": 0, "active": [], "unused": [], "expired": [{
+            "document": None, "designator": "X", "reason": "r", "owner": "o",
+            "expires": "2027-01-01T00:00:00", "ticket": None}]})),
 ])
 def test_the_schema_refuses_what_the_format_never_writes(what, change):
     assert schema_errors(_broken(lambda d: None)) == []
