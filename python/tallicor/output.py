@@ -53,6 +53,13 @@ _NAME_MAX = 255
 _NO_UNNAMED_FILES = frozenset({errno.EOPNOTSUPP, errno.EISDIR, errno.EINVAL})
 
 
+# A report goes out in pieces of about this many characters: small enough
+# that their buffers stay below the C library's threshold for memory of its
+# own mapping, which would be mapped, faulted in and given back per piece at
+# several times the cost of the writing itself.
+_CHUNK_CHARACTERS = 1 << 15
+
+
 class OutputError(Exception):
     """The report cannot be written where asked; the message says why."""
 
@@ -107,6 +114,10 @@ class Destination:
     def finish(self) -> None:
         """The report is complete: it is put in place."""
 
+    def discard(self) -> None:
+        """Takes away what was written so far, where that can be done (a
+        file, not a pipe), so that what comes next stands alone."""
+
     def close(self) -> None:
         """Gives back what the destination holds; unless the report was
         finished, also takes away anything written."""
@@ -151,6 +162,12 @@ class InPlace(Destination):
 
     def finish(self) -> None:
         self._start = None
+
+    def discard(self) -> None:
+        if self._start is not None and self._written:
+            self._cut_off()
+            os.lseek(self._descriptor, self._start, os.SEEK_SET)
+        self._written = False
 
     def _cut_off(self) -> None:
         if self._start is not None and self._written:
@@ -234,6 +251,9 @@ class Replacement(Destination):
         finally:
             self._discard()
 
+    def discard(self) -> None:
+        self._discard()
+
     def close(self) -> None:
         self._discard()
         if self._folder >= 0:
@@ -311,6 +331,29 @@ class Replacement(Destination):
                 except FileNotFoundError:
                     pass
                 self._temporary = None
+
+
+class Chunks:
+    """A format's pieces gathered into chunks, each encoded and written to
+    the destination as it fills: the report is never held whole."""
+
+    def __init__(self, destination: Destination, encoding: str = "utf-8") -> None:
+        self._destination = destination
+        self._encoding = encoding
+        self._pieces: list[str] = []
+        self._size = 0
+
+    def __call__(self, piece: str) -> None:
+        self._pieces.append(piece)
+        self._size += len(piece)
+        if self._size >= _CHUNK_CHARACTERS:
+            self.flush()
+
+    def flush(self) -> None:
+        if self._pieces:
+            text = "".join(self._pieces)
+            self._pieces, self._size = [], 0
+            self._destination.write(text.encode(self._encoding, errors="replace"))
 
 
 def _temporary_prefix(base: str) -> str:

@@ -15,7 +15,7 @@ import socket
 import time
 from dataclasses import dataclass, field
 from collections.abc import Callable, Iterable, Iterator, Sequence
-from typing import overload
+from typing import Any, overload
 
 from . import agent_files, request_lock, statuses
 from .agent_files import DocumentFile
@@ -42,6 +42,12 @@ _ITEMS_BETWEEN_REPORTS = 1024
 
 #: The results every agent reports; others are counted under their own name.
 PASS, FAIL, ERROR = "Pass", "Fail", "Error"
+
+#: How an item changed since a baseline (Item.change).
+REGRESSED, FIXED, STILL_FAILING, NEW, UNCHANGED = (
+    "regressed", "fixed", "still-failing", "new", "unchanged")
+#: Every change, most urgent first; items gone since are in Report.gone.
+CHANGES = (REGRESSED, NEW, STILL_FAILING, FIXED, UNCHANGED)
 
 
 class Flags(enum.IntFlag):
@@ -164,6 +170,11 @@ class Item:
     document: str | None = None
     #: True when the designator starts with the document and a "/".
     qualified: bool = False
+    #: How the item changed since the baseline (CHANGES); None
+    #: when the run has no baseline.
+    change: str | None = None
+    #: The live waiver (waivers.Waiver) that waives this failing item, or None.
+    waiver: Any = None
 
     @classmethod
     def of(cls, texts: Sequence[str], flags: Flags, document: str) -> "Item":
@@ -186,6 +197,13 @@ class Item:
         fields.update(zip(_TEXT_FIELDS, texts))
         fields["document"] = source if qualified else None if several else document
         fields["qualified"] = qualified
+        return item
+
+    def marked(self, change: str | None, waiver: Any) -> "Item":
+        """This item with its change since the baseline and its waiver; made
+        as made() makes items, for the same reason."""
+        item = _new_object(type(self))
+        item.__dict__.update(self.__dict__, change=change, waiver=waiver)
         return item
 
     @property
@@ -212,6 +230,35 @@ def result_counts(items: Iterable[Item]) -> dict[str, int]:
     for item in items:
         counts[item.result] = counts.get(item.result, 0) + 1
     return counts
+
+
+class ItemView(Sequence[Item]):
+    """Items read one at a time as they are asked for, none of them held: a
+    subclass says how many there are (__len__) and reads the one at an
+    index (item_at); a slice is a Selection of them."""
+
+    def __len__(self) -> int:
+        raise NotImplementedError
+
+    def item_at(self, index: int) -> Item:
+        """The item at index, which is within the sequence."""
+        raise NotImplementedError
+
+    @overload
+    def __getitem__(self, index: int) -> Item: ...
+
+    @overload
+    def __getitem__(self, index: slice) -> Sequence[Item]: ...
+
+    def __getitem__(self, index: int | slice) -> Item | Sequence[Item]:
+        count = len(self)
+        if isinstance(index, slice):
+            return Selection(self, range(count)[index])
+        if index < 0:
+            index += count
+        if not 0 <= index < count:
+            raise IndexError("item index out of range")
+        return self.item_at(index)
 
 
 class Selection(Sequence[Item]):
@@ -312,6 +359,15 @@ class Report:
     agent_version: str | None = None
     agent_version_problem: str = ""  #: why the version could not be read
     documents: tuple[DocumentFile, ...] = ()
+    #: How long the request took, in seconds, as a monotonic clock measured it.
+    duration_seconds: float | None = None
+    #: The number of items of each change since the baseline; None without one.
+    changes: dict[str, int] | None = None
+    #: The baseline's items that this run no longer has: (document,
+    #: designator as numbered for repeats, old result).
+    gone: tuple[tuple[str | None, str, str], ...] = ()
+    #: The waivers of the run (waivers.WaiverSummary); None without a waiver file.
+    waivers: Any = None
 
     @functools.cached_property
     def tally(self) -> Tally:
@@ -411,7 +467,7 @@ def _await_results(library: _Library, on_progress: Callable[[int], None] | None)
         time.sleep(_POLL_SECONDS)
 
 
-class Results(Sequence[Item]):
+class Results(ItemView):
     """The items of the response of an open request, read from the library
     one at a time whenever one is asked for: the library holds the
     response, so no item is kept here. Valid until the request is closed;
@@ -435,19 +491,7 @@ class Results(Sequence[Item]):
     def __len__(self) -> int:
         return self._count
 
-    @overload
-    def __getitem__(self, index: int) -> Item: ...
-
-    @overload
-    def __getitem__(self, index: slice) -> Sequence[Item]: ...
-
-    def __getitem__(self, index: int | slice) -> Item | Sequence[Item]:
-        if isinstance(index, slice):
-            return Selection(self, range(self._count)[index])
-        if index < 0:
-            index += self._count
-        if not 0 <= index < self._count:
-            raise IndexError("result index out of range")
+    def item_at(self, index: int) -> Item:
         return self._read(index)
 
     def __iter__(self) -> Iterator[Item]:
@@ -562,6 +606,7 @@ def requested(url: str, document: str, flags: int = 0,
     request_flags = Flags(flags)
     library = _loaded()
     started = _now()
+    clock = time.monotonic()
     # Ctrl-C and the other ending signals are held back from the open to
     # the close but for the waiting, reading and writing between them, so
     # that an open that succeeds always reaches its close.
@@ -573,6 +618,7 @@ def requested(url: str, document: str, flags: int = 0,
                 _await_results(library, on_progress)
                 results = Results(library, request_flags, document)
                 finished = _now()
+                duration = time.monotonic() - clock
                 tally = results.tally()  # the summaries' pass
                 if on_item is not None:
                     results.on_read = _now_and_then(on_item, len(results))
@@ -581,8 +627,8 @@ def requested(url: str, document: str, flags: int = 0,
                 yield Report(url=url, document=document, flags=request_flags, started=started,
                              finished=finished, host=socket.gethostname(), items=results,
                              agent_version=version, agent_version_problem=version_problem,
-                             documents=agent_files.document_files(url, names)
-                             ).summed_up_as(tally)
+                             documents=agent_files.document_files(url, names),
+                             duration_seconds=duration).summed_up_as(tally)
         finally:
             if results is not None:
                 results.close()

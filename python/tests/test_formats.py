@@ -58,6 +58,14 @@ def _moment():
     ("a negative evaluation time", lambda d: d["items"][0].update(evaluation_time_us=-1)),
     ("an item without its comment", lambda d: d["items"][0].pop("comment")),
     ("a field the schema does not know", lambda d: d["items"][0].update(extra=1)),
+    ("a change no comparison gives", lambda d: d["items"][0].update(change="worse")),
+    ("a waiver without its reason", lambda d: d["items"][0].update(waiver={
+        "document": None, "designator": "X", "owner": "o", "expires": "2027-01-01",
+        "ticket": None})),
+    ("an expiry with a time", lambda d: d.update(waivers={
+        "waived_items": 0, "active": [], "unused": [], "expired": [{
+            "document": None, "designator": "X", "reason": "r", "owner": "o",
+            "expires": "2027-01-01T00:00:00", "ticket": None}]})),
 ])
 def test_the_schema_refuses_what_the_format_never_writes(what, change):
     assert schema_errors(_broken(lambda d: None)) == []
@@ -339,10 +347,13 @@ def test_an_item_of_several_documents_names_its_document_first(flags, designator
     assert (item.designator, item.document, item.local_designator) == (designator, document, local)
 
 
-def test_prometheus_passes_promtool_with_counts_per_document_and_a_series_per_item():
+@pytest.mark.parametrize("choice, passing_too", [("all", True), ("failing", False)])
+def test_prometheus_passes_promtool_with_counts_per_document_and_a_series_per_item(choice,
+                                                                                  passing_too):
     report = _several_documents_report()
-    report = dataclasses.replace(report, items=report.items + report.items[1:2])  # a repeat
-    text = formats.prometheus(report)
+    report = dataclasses.replace(report, items=report.items + report.items[1:2],  # a repeat
+                                 duration_seconds=0.25)
+    text = formats.prometheus(report, choice)
     assert promtool_problems(text) == ""
     samples = prometheus_samples(text)
     counts = {(labels["document"], labels["result"]): value
@@ -350,16 +361,20 @@ def test_prometheus_passes_promtool_with_counts_per_document_and_a_series_per_it
     assert counts == {("A.xml", "Pass"): "1", ("A.xml", "Fail"): "0", ("A.xml", "Error"): "0",
                       ("B.xml", "Pass"): "0", ("B.xml", "Fail"): "2", ("B.xml", "Error"): "1",
                       ("", "Pass"): "0", ("", "Fail"): "1", ("", "Error"): "0"}
-    items = [(labels["document"], labels["designator"], labels["result"], value)
-             for name, labels, value in samples if name == "tallicor_item_passed"]
-    assert items == [("A.xml", "SSH-1", "Pass", "1"), ("B.xml", "SSH-1", "Fail", "0"),
-                     ("B.xml", "dir/x", "Error", "0"), ("", "loose", "Fail", "0"),
-                     ("B.xml", "SSH-1~2", "Fail", "0")]
-    run = {name: (labels, value) for name, labels, value in samples if "evaluation" in name}
-    assert run["tallicor_evaluation_finished_timestamp_seconds"] == (
-        {"site": "u", "request": "ignored", "flags": "2"}, str(int(_moment().timestamp())))
-    assert run["tallicor_evaluation_duration_seconds"][1] == "0"
-    assert all(labels["site"] == "u" for _, labels, _ in samples)
+    # No label follows the result: an item that changes keeps its series.
+    items = [(labels, value) for name, labels, value in samples if name == "tallicor_item_passed"]
+    assert items == [({"site": "u", "document": document, "designator": designator}, value)
+                     for document, designator, value in [
+                         ("A.xml", "SSH-1", "1"), ("B.xml", "SSH-1", "0"), ("B.xml", "dir/x", "0"),
+                         ("", "loose", "0"), ("B.xml", "SSH-1~2", "0")] if passing_too or value == "0"]
+    run = {name: (labels, value) for name, labels, value in samples if "last_run" in name}
+    assert run == {"tallicor_last_run_success": ({"site": "u"}, "1"),
+                   "tallicor_last_run_timestamp_seconds": ({"site": "u"},
+                                                           str(int(_moment().timestamp()))),
+                   "tallicor_last_run_duration_seconds": ({"site": "u"}, "0.25")}
+    assert all(labels["site"] == "u" for name, labels, _ in samples if name != "tallicor_agent_info")
+    assert [(name, labels, value) for name, labels, value in samples
+            if name == "tallicor_agent_info"] == [("tallicor_agent_info", {"version": report.agent_version}, "1")]
 
 
 # Every C0 and C1 control character, DEL, the line and paragraph separators,
@@ -435,16 +450,19 @@ def test_html_carries_a_megabyte_and_every_control_character():
 
 def test_prometheus_carries_a_megabyte_and_every_control_character():
     report = _megabyte_report()
-    text = formats.prometheus(report)
+    text = formats.prometheus(report, "all")
     assert promtool_problems(text) == ""
-    items = [(labels["document"], labels["designator"], labels["result"])
-             for name, labels, _ in prometheus_samples(text) if name == "tallicor_item_passed"]
+    items = [(labels["document"], labels["designator"], value)
+             for name, labels, value in prometheus_samples(text) if name == "tallicor_item_passed"]
     # Controls reach neither the file nor a terminal raw: they read as escapes.
     assert not any(control in text for control in EVERY_CONTROL if control != "\n")
     shown = visible(EVERY_CONTROL, keep="\n")
-    assert items == [("Big.xml", report.items[0].local_designator, "Fail"),
-                     ("C.xml", shown, shown),
-                     ("C.xml", f"{shown}~2", "Pass")]
+    assert items == [("Big.xml", report.items[0].local_designator, "0"),
+                     ("C.xml", shown, "0"),
+                     ("C.xml", f"{shown}~2", "1")]
+    results = {labels["result"] for name, labels, _ in prometheus_samples(text)
+               if name == "tallicor_items"}
+    assert shown in results
 
 
 def test_repeated_names_are_numbered_within_their_group_past_names_already_there():

@@ -7,7 +7,7 @@ import re
 
 from tallicor import statuses
 
-HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor" / "AgentErrorNumbers.h"
+HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor" / "Protocol" / "AgentErrorNumbers.h"
 
 
 def test_every_agent_error_number_is_named() -> None:

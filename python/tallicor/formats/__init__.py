@@ -8,13 +8,15 @@ wrapped) when it goes to one."""
 from __future__ import annotations
 
 import codecs
+import dataclasses
+import functools
 import locale
 from collections.abc import Callable
 from dataclasses import dataclass
 
 from ..report import Report
-from . import json_document as _json, junit as _junit, page as _page, tap as _tap
-from . import text as _text
+from . import json_document as _json, junit as _junit, page as _page, prometheus as _prometheus
+from . import tap as _tap, text as _text
 from .common import Emit, rendered, summary_line, timestamp, xml_safe
 from .json_document import JSON_FORMAT_VERSION, as_dict, json_document
 from .junit import junit
@@ -33,13 +35,6 @@ def terminal_encoding() -> str:
         return codecs.lookup(locale.nl_langinfo(locale.CODESET)).name
     except (LookupError, ValueError):
         return "ascii"
-
-
-def _whole(render: Callable[[Report], str]) -> Callable[[Report, Emit], None]:
-    """The writer of a format made whole before it is written."""
-    def write(report: Report, emit: Emit) -> None:
-        emit(render(report))
-    return write
 
 
 @dataclass(frozen=True)
@@ -70,6 +65,13 @@ class Format:
     def __call__(self, report: Report) -> str:
         return self.render(report)
 
+    def with_items(self, items: str) -> Format:
+        """The format with the prometheus format's choice of per-item
+        series (--prometheus-items); any other format as it is."""
+        if self.writer is not _prometheus.write:
+            return self
+        return dataclasses.replace(self, writer=functools.partial(_prometheus.write, items=items))
+
 
 #: Every output format by its name on the command line.
 FORMATS: dict[str, Format] = {format.name: format for format in (
@@ -78,7 +80,7 @@ FORMATS: dict[str, Format] = {format.name: format for format in (
     Format("junit", _junit.write),
     Format("tap", _tap.write),
     Format("html", _page.write),
-    Format("prometheus", _whole(prometheus)),
+    Format("prometheus", _prometheus.write),
 )}
 
 FORMAT_NAMES: list[str] = list(FORMATS)

@@ -6,6 +6,7 @@ from collections.abc import Callable
 from typing import Any
 
 from ..report import Item, Report
+from . import marks
 from .common import Emit, rendered, timestamp
 
 #: The version of the JSON document's layout, raised on any change that is
@@ -28,6 +29,8 @@ _ITEM = """\
       "description": {},
       "comment": {}
     }}"""
+# How an item ends, after its last key.
+_ITEM_END = "\n    }"
 
 
 def _head(report: Report) -> dict[str, Any]:
@@ -55,7 +58,7 @@ def _head(report: Report) -> dict[str, Any]:
     }
 
 
-def _item_dict(item: Item) -> dict[str, Any]:
+def _item_dict(item: Item, report: Report) -> dict[str, Any]:
     return {
         "document": item.document,
         "designator": item.local_designator,
@@ -65,12 +68,14 @@ def _item_dict(item: Item) -> dict[str, Any]:
         "evaluation_time_us": item.evaluation_time_us,
         "description": item.description,
         "comment": item.comment,
+        **marks.json_item(item, report),
     }
 
 
 def as_dict(report: Report) -> dict[str, Any]:
     """The JSON document as Python values (see report.schema.json)."""
-    return {**_head(report), "items": [_item_dict(item) for item in report.items]}
+    return {**_head(report), "items": [_item_dict(item, report) for item in report.items],
+            **marks.json_document(report)}
 
 
 def _number_or_null(value: int | None) -> str:
@@ -87,18 +92,33 @@ def _item_text(item: Item) -> str:
         encode_basestring(item.comment))
 
 
+def _marked_item_text(item: Item, report: Report) -> str:
+    """An item of a run with a baseline or waivers: its keys after the
+    common ones, laid out as json.dumps lays them out at the item's depth."""
+    added = marks.json_item(item, report)
+    keys = "".join(f",\n      {encode_basestring(key)}: "
+                   + json.dumps(value, indent=2, ensure_ascii=False).replace("\n", "\n      ")
+                   for key, value in added.items())
+    text = _item_text(item)
+    return f"{text[:-len(_ITEM_END)]}{keys}{_ITEM_END}"
+
+
 def write(report: Report, emit: Emit) -> None:
     """One JSON document with the request, a summary and the items, written
-    item by item."""
-    head = json.dumps({**_head(report), "items": _ITEMS_MARK}, indent=2, ensure_ascii=False)
+    item by item; with a baseline or waivers, the changes and the waivers
+    after the items."""
+    head = json.dumps({**_head(report), "items": _ITEMS_MARK, **marks.json_document(report)},
+                      indent=2, ensure_ascii=False)
     before, after = head.split(json.dumps(_ITEMS_MARK, ensure_ascii=False))
     if not report.items:
         emit(f"{before}[]{after}\n")
         return
     emit(f"{before}[\n")
     separator = ""
+    item_text = (_item_text if report.changes is None and report.waivers is None
+                 else lambda item: _marked_item_text(item, report))
     for item in report.items:
-        emit(separator + _item_text(item))
+        emit(separator + item_text(item))
         separator = ",\n"
     emit(f"\n  ]{after}\n")
 

@@ -5,6 +5,7 @@ from collections.abc import Sequence
 
 from ..agent_files import DocumentFile
 from ..report import ERROR, FAIL, PASS, Item, Report
+from . import marks
 from .common import Emit, ITEM_LABELS, counts_line, item_texts, items_by_name, rendered, xml_safe
 
 #: The suite of items whose document the agent did not name.
@@ -67,9 +68,14 @@ def _suite_name(document: str | None) -> str:
     return document if document is not None and document.strip() else NO_DOCUMENT
 
 
-def _totals(counts: dict[str, int], seconds: float) -> dict[str, str]:
-    failures = counts.get(FAIL, 0)
-    errors = sum(count for result, count in counts.items() if result not in (PASS, FAIL))
+def _totals(counts: dict[str, int], seconds: float,
+            waived: dict[str, int] | None = None) -> dict[str, str]:
+    """The totals of a suite; items under a live waiver are counted as
+    skipped (in a suite), never among the failures and errors."""
+    waived = waived or {}
+    failures = counts.get(FAIL, 0) - waived.get(FAIL, 0)
+    errors = sum(count - waived.get(result, 0) for result, count in counts.items()
+                 if result not in (PASS, FAIL))
     return {"tests": str(sum(counts.values())), "failures": str(failures), "errors": str(errors),
             "time": f"{seconds:.3f}"}
 
@@ -78,6 +84,7 @@ def _properties(report: Report, document: DocumentFile | None) -> list[tuple[str
     version = report.agent_version or f"not readable: {report.agent_version_problem}"
     properties = [("url", report.url), ("document", report.document),
                   ("flags", str(int(report.flags))), ("agent_version", version)]
+    properties += marks.junit_properties(report)
     if document is not None:
         properties += ([("size", str(document.size)), ("sha256", document.sha256 or "")]
                        if document.size is not None
@@ -90,9 +97,13 @@ def _case(item: Item, classname: str) -> str:
     case = (f'<testcase name="{_attribute(f"{item.local_designator}: {item.description}")}" '
             f'classname="{classname}" time="{_seconds(item)}">')
     problem = ""
-    if not item.passed:
+    waived = marks.junit_waived_message(item)
+    if waived is not None:
+        problem = f'{_PROBLEM_INDENT}<skipped message="{_attribute(waived)}" />'
+    elif not item.passed:
         kind = "failure" if item.result == FAIL else "error"
-        problem = (f'{_PROBLEM_INDENT}<{kind} message="{_attribute(item.comment)}" '
+        message = marks.junit_regression_prefix(item) + item.comment
+        problem = (f'{_PROBLEM_INDENT}<{kind} message="{_attribute(message)}" '
                    f'type="{_attribute(item.result)}">{lines}</{kind}>')
     return (f"{_CASE_INDENT}{case}{problem}{_PROBLEM_INDENT}<system-out>{lines}</system-out>"
             f"{_CASE_INDENT}</testcase>")
@@ -107,11 +118,14 @@ def _counts(items: Sequence[Item]) -> tuple[dict[str, int], float]:
     return counts, microseconds / 1e6
 
 
+def _suite_documents(report: Report, suite: str) -> list[str | None]:
+    return [document for document in report.tally.documents if _suite_name(document) == suite]
+
+
 def _suite_counts(report: Report, suite: str) -> tuple[dict[str, int], float]:
     """The counts and time of a suite, from the report's pass where the
     suite is one document's."""
-    documents = [document for document in report.tally.documents
-                 if _suite_name(document) == suite]
+    documents = _suite_documents(report, suite)
     if len(documents) == 1:
         tally = report.tally.documents[documents[0]]
         return tally.counts, tally.microseconds / 1e6
@@ -125,15 +139,18 @@ def write(report: Report, emit: Emit) -> None:
     elapsed = (report.finished - report.started).total_seconds()
     suites = items_by_name(report, _suite_name)
     emit(_DECLARATION + _start("testsuites", {"name": "tallicor-report",
-                                               **_totals(report.counts, elapsed)},
+                                               **_totals(report.counts, elapsed,
+                                                         marks.waived_counts(report))},
                                ">" if suites else " />\n"))
     if not suites:
         return
     files = {document.name: document for document in report.documents}
     for number, (name, items) in enumerate(suites.items()):
         counts, seconds = _suite_counts(report, name) if items else _counts(items)
+        waived = marks.waived_counts(report, _suite_documents(report, name))
         emit(_SUITE_INDENT + _start("testsuite", {
-            "name": name, **_totals(counts, seconds), "skipped": "0",
+            "name": name, **_totals(counts, seconds, waived),
+            "skipped": str(sum(waived.values())),
             # Importers want a local time without a zone; ours is UTC.
             "timestamp": report.started.strftime("%Y-%m-%dT%H:%M:%S"),
             "hostname": report.host, "id": str(number), "package": report.url}))

@@ -27,7 +27,7 @@ from collections.abc import Callable, Iterator
 from dataclasses import dataclass, field
 from html import escape
 
-from ..report import ERROR, FAIL, PASS, SEVERAL_DOCUMENTS, Flags, Item, Report
+from ..report import ERROR, FAIL, PASS, REGRESSED, SEVERAL_DOCUMENTS, Flags, Item, Report
 from .common import timestamp, xml_safe
 
 # Text colours hold at least 4.5:1 against every background they stand on,
@@ -573,16 +573,16 @@ def _anchor(document: str | None, designator: str) -> str:
 def _rank(item: Item) -> int:
     if item.result == PASS:
         return _PASSED
-    if getattr(item, "change", None) == "regressed":
+    if item.change == REGRESSED:
         return _REGRESSED
-    if getattr(item, "waiver", None) is not None:
+    if item.waiver is not None:
         return _WAIVED
     return _RANK.get(item.result, _OTHER)
 
 
 def _waiver_reason(item: Item) -> str | None:
     """Why the item's failure or error is waived, when it is."""
-    waiver = getattr(item, "waiver", None)
+    waiver = item.waiver
     return None if item.result == PASS or waiver is None else str(waiver.reason)
 
 
@@ -640,7 +640,7 @@ class _Tally:
             tally.anchors.append(anchor)
             if result != PASS:
                 ranked.append((_rank(item), index))
-            if getattr(item, "change", None) is not None:
+            if item.change is not None:
                 tally.changes = True
         tally.total = len(tally.anchors)
         tally.placed = [index for _, index in sorted(ranked)]
@@ -737,8 +737,8 @@ def _summary(tally: _Tally) -> tuple[str, str]:
 
 def _changes(report: Report, tally: _Tally) -> str:
     """What changed since the run the report is compared with, when it is."""
-    changes = getattr(report, "changes", None)
-    gone = getattr(report, "gone", None) or ()
+    changes = report.changes
+    gone = report.gone
     if not changes and not gone and not tally.changes:
         return ""
     parts = ", ".join(f"{count:,} {_e(name)}" for name, count in (changes or {}).items())
@@ -794,7 +794,7 @@ def _row(item: Item, anchor: str, several: bool) -> str:
     if reason is not None:
         result += f'<span class="waiver">({_e(item.result)})</span>'
         comment = f'<span class="waiver">Waived: {_e(reason)}</span>{comment}'
-    change = getattr(item, "change", None)
+    change = item.change
     if change is not None:
         result += f'<span class="change">{_e(change)}</span>'
     return (f'<tr id="{anchor}" class="{_e(shown)}">{document}<td class="designator"><a class="self" '
@@ -874,7 +874,7 @@ def _item_json(report: Report, tally: _Tally) -> Iterator[str]:
                                document_number.get(item.document or "", -1), item.local_designator,
                                _shown_result(item), item.result_type, item.evaluation_time,
                                item.description, item.comment, _rank(item)]
-        reason, change = _waiver_reason(item), getattr(item, "change", None)
+        reason, change = _waiver_reason(item), item.change
         if reason is not None or change is not None:
             extra = {"change": change} if change is not None else {}
             if reason is not None:

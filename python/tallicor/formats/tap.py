@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 from ..report import Item, Report
+from . import marks
 from .common import Emit, rendered, summary_line, visible, visible_escape
 
 # A test point's description is a label; the whole text is in its YAML block.
@@ -72,12 +73,15 @@ def _yaml_entry(key: str, value: str) -> list[str]:
 
 
 def _point(number: int, item: Item) -> str:
-    lines = [f"{'ok' if item.passed else 'not ok'} {number} - {_tap_description(item)}", "  ---"]
+    lines = [*marks.tap_before(item),
+             f"{'ok' if item.passed else 'not ok'} {number} - {_tap_description(item)}"
+             f"{marks.tap_directive(item)}", "  ---"]
     entries = list(zip(_YAML_KEYS, (item.designator, item.result, item.result_type,
                                     item.evaluation_time, item.description, item.comment)))
     # The document the item came from, where the agent or the request says.
     if item.document is not None:
         entries.append(("document", item.document))
+    entries += marks.tap_entries(item)
     for key, value in entries:
         if len(value) < _PLAIN_LIMIT and value.isprintable() and '"' not in value \
                 and "\\" not in value:
@@ -95,7 +99,7 @@ def write(report: Report, emit: Emit) -> None:
     emit(f"1..{len(report.items)}\n" if report.items else "1..0 # SKIP no items\n")
     for number, item in enumerate(report.items, start=1):
         emit(_point(number, item))
-    emit(f"# {summary_line(report)}\n")
+    emit(f"# {summary_line(report)}\n{marks.tap_comments(report)}")
 
 
 def tap(report: Report) -> str:

@@ -10,6 +10,7 @@ from collections.abc import Iterator
 from dataclasses import dataclass
 
 from ..report import ERROR, FAIL, PASS, Item, Report
+from . import marks
 from .common import ITEM_LABELS, Emit, item_texts, rendered, summary_line, timestamp, visible
 
 # Where a field's text starts: Tallicor's labels are right-aligned so that
@@ -25,6 +26,7 @@ _NARROW_INDENT = 4
 _BOLD = "1"
 _COLOURS = {PASS: "32", FAIL: "31", ERROR: "33"}
 _OTHER_COLOUR = "35"
+_WAIVED_COLOUR = "36"
 
 
 @dataclass(frozen=True)
@@ -132,32 +134,53 @@ def _item(style: Style, item: Item) -> str:
     for index, (prefix, value) in enumerate(zip(_PREFIXES, fields)):
         coloured = _result(style, item.result, value) if index == 1 else None
         shown.append(_field(style, prefix, value, coloured))
+    # A run with a baseline or waivers: the item's change and waiver below its texts.
+    shown += [_field(style, f"{label:>{_LABEL_COLUMNS - 2}}: ", value)
+              for label, value in marks.text_item(item)]
     return "".join(shown) + "\n"
 
 
 def _recap_line(style: Style, item: Item) -> str:
-    result = visible(item.result)
+    waiver = item.waiver
+    result = visible(item.result) if waiver is None else marks.WAIVED
     about = visible(item.description)
     if item.comment:
         about = f"{about}: {visible(item.comment)}" if about else visible(item.comment)
+    if waiver is not None:
+        about = f"{about} ({visible(item.result)}; {visible(waiver.reason)})"
     prefix = f"{_RECAP_INDENT}{result} "
     text = f"{visible(item.designator)} {about}".rstrip()
     line = _field(style, prefix, text)
-    return line.replace(result, _result(style, item.result, result), 1)
+    colour = _COLOURS.get(item.result, _OTHER_COLOUR) if waiver is None else _WAIVED_COLOUR
+    return line.replace(result, _sgr(style, colour, result), 1)
+
+
+def _failing(report: Report) -> dict[str, int]:
+    """The items that did not pass and are not waived, by result."""
+    waived = marks.waived_counts(report)
+    return {result: count - waived.get(result, 0) for result, count in report.counts.items()
+            if result != PASS}
 
 
 def verdict(report: Report) -> str:
     """One line that says it all: "FAIL: 3,000 of 10,000 items did not pass
-    (2,000 Fail, 1,000 Error)", "PASS: all 12 items passed", or "NO ITEMS"."""
+    (2,000 Fail, 1,000 Error)", "PASS: all 12 items passed", or "NO ITEMS";
+    items under a live waiver are told apart, never as passed."""
     total = len(report.items)
     counts = report.counts
     if total == 0:
         return "NO ITEMS: the evaluation gave no items"
     if counts[PASS] == total:
         return f"PASS: all {total:,} items passed" if total > 1 else "PASS: the item passed"
-    problems = ", ".join(f"{count:,} {visible(result)}" for result, count in counts.items()
-                         if result != PASS and count)
-    return f"FAIL: {total - counts[PASS]:,} of {total:,} items did not pass ({problems})"
+    failing = _failing(report)
+    failed = sum(failing.values())
+    waived = total - counts[PASS] - failed
+    if not failed:
+        return f"PASS: {counts[PASS]:,} of {total:,} items passed; {waived:,} waived"
+    problems = ", ".join(f"{count:,} {visible(result)}" for result, count in failing.items()
+                         if count)
+    more = f"; {waived:,} more waived" if waived else ""
+    return f"FAIL: {failed:,} of {total:,} items did not pass ({problems}){more}"
 
 
 def write(report: Report, emit: Emit, style: Style = PLAIN) -> None:
@@ -171,7 +194,9 @@ def write(report: Report, emit: Emit, style: Style = PLAIN) -> None:
          + _field(style, "  Host: ", visible(report.host))
          + _field(style, "  Started: ", timestamp(report.started))
          + _field(style, "  Finished: ", timestamp(report.finished)) + "\n")
-    if style == PLAIN:
+    for line in marks.text_lead(report):
+        emit(_line(style, line))
+    if style == PLAIN and report.changes is None and report.waivers is None:
         for item in report.items:
             emit(_plain_item(item))
     else:
@@ -184,7 +209,9 @@ def write(report: Report, emit: Emit, style: Style = PLAIN) -> None:
             emit(_recap_line(style, item))
         emit("\n")
     emit(_line(style, summary_line(report)))
-    passed = bool(report.items) and report.passed
+    for line in marks.text_tail(report):
+        emit(_line(style, line))
+    passed = bool(report.items) and not sum(_failing(report).values())
     emit(_line(style, verdict(report), f"{_BOLD};{_COLOURS[PASS if passed else FAIL]}"))
 
 
