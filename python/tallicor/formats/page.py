@@ -92,10 +92,11 @@ th.designator { width: 18%; } th.result { width: 6.5em; } th.description { width
 th.type { width: 6em; } th.time { width: 6.5em; }
 table.several th.document { width: 11%; } table.several th.designator { width: 15%; }
 table.several th.description { width: 20%; }
-table.passed th.designator { width: 35%; } table.passed th.description { width: auto; }
-table.passed.several th.designator { width: 30%; } table.passed.several th.document { width: 15%; }
+table.passed th.designator { width: 30%; } table.passed th.description { width: auto; }
+table.passed th.comment { width: 25%; }
+table.passed.several th.designator { width: 25%; } table.passed.several th.document { width: 15%; }
 table.passed td { overflow-wrap: anywhere; }
-table.passed td:nth-last-child(2) { white-space: pre-wrap; overflow-wrap: break-word; }
+table.passed td:nth-last-child(2), table.passed td:nth-last-child(3) { white-space: pre-wrap; overflow-wrap: break-word; }
 table.passed td:last-child { text-align: right; font-variant-numeric: tabular-nums; }
 table.items td.document, table.items td.designator { overflow-wrap: anywhere; }
 table.items td.description, table.items td.comment { white-space: pre-wrap; overflow-wrap: break-word; }
@@ -769,7 +770,7 @@ def _filter(tally: _Tally) -> str:
 _COLUMNS = [("designator", "Designator"), ("result", "Result"), ("description", "Description"),
             ("comment", "Comment"), ("type", "Type"), ("time", "Time (\u00b5s)")]
 _PASSED_COLUMNS = [("designator", "Designator"), ("description", "Description"),
-                   ("time", "Time (\u00b5s)")]
+                   ("comment", "Comment"), ("time", "Time (\u00b5s)")]
 
 
 def _head(columns: list[tuple[str, str]], several: bool, buttons: bool = False) -> str:
@@ -809,7 +810,7 @@ def _passed_row(item: Item, anchor: str, several: bool) -> str:
     HTML allows: most of a large report is passes."""
     document = f'<td>{_e(item.document or "")}' if several else ""
     return (f'<tr id="{anchor}">{document}<td>{_e(item.local_designator)}'
-            f'<td>{_e(item.description)}<td>{_e(item.evaluation_time)}\n')
+            f'<td>{_e(item.description)}<td>{_e(item.comment)}<td>{_e(item.evaluation_time)}\n')
 
 
 def _not_passed_table(report: Report, tally: _Tally, indices: list[int], table_id: str,
