@@ -18,7 +18,7 @@ from checkers import (Chromium, RenderedReport, junit_schema_errors, prometheus_
 from conftest import item_texts
 from tallicor import formats, report as report_module
 from tallicor.agent_files import DocumentFile
-from tallicor.formats.common import ITEM_LABELS, numbered_repeats, visible
+from tallicor.formats.common import ITEM_LABELS, numbered_repeats, numbered_repeats_of, visible
 
 HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor/include/tallicor/compliance.h"
 
@@ -471,6 +471,20 @@ def test_repeated_names_are_numbered_within_their_group_past_names_already_there
     # A policy of one designator over and over: one pass, not a search per repeat.
     many = numbered_repeats([(None, "S")] * 100_000)
     assert many[1] == "S~2" and many[-1] == "S~100000" and len(set(many)) == 100_000
+
+
+@pytest.mark.parametrize("keyed", [
+    [("d", "a"), ("d", "a"), ("d", "a~2"), ("d", "a"), ("e", "a")],
+    [("d", "a~2"), ("d", "a"), ("d", "a"), ("d", "a~3"), ("d", "a~2"), (None, "a"), (None, "a")],
+    [(None, "S")] * 1_000,
+])
+def test_the_repeats_of_items_are_numbered_as_their_names_are(keyed):
+    """numbered_repeats_of, which keeps no designator but a repeat's, names
+    every item as numbered_repeats does."""
+    items = [tallicor.Item(name, "Pass", "", "", "", "", document) for document, name in keyed]
+    numbered = numbered_repeats_of(items)
+    assert [numbered.get(position, item.local_designator)
+            for position, item in enumerate(items)] == numbered_repeats(keyed)
 
 
 def test_text_lays_every_item_out_as_tallicor_does(sample_report):

@@ -101,6 +101,63 @@ def numbered_repeats(keyed: Sequence[tuple[Hashable, str]]) -> list[str]:
     return names
 
 
+class _ItemKeys:
+    """Which (document, designator within it) the items hold, kept as the
+    key's hash and the position of the item that holds it, which is read
+    again to make sure; only keys whose hash another key took are kept whole.
+    A tenth of the memory of the keys themselves at a hundred thousand items."""
+
+    def __init__(self, items: Sequence[Item]) -> None:
+        self._items = items
+        self._by_hash: dict[int, int] = {}
+        self._collided: dict[tuple[str | None, str], int] = {}
+
+    def _key_at(self, position: int) -> tuple[str | None, str]:
+        item = self._items[position]
+        return item.document, item.local_designator
+
+    def holds(self, key: tuple[str | None, str]) -> bool:
+        found = self._by_hash.get(hash(key))
+        if found is None:
+            return False
+        return self._key_at(found) == key or key in self._collided
+
+    def add(self, key: tuple[str | None, str], position: int) -> bool:
+        """Notes the key of the item at position; False when an earlier item has it."""
+        found = self._by_hash.setdefault(hash(key), position)
+        if found == position:
+            return True
+        if self._key_at(found) == key or key in self._collided:
+            return False
+        self._collided[key] = position
+        return True
+
+
+def numbered_repeats_of(items: Sequence[Item]) -> dict[int, str]:
+    """The designators (within their documents) that numbered_repeats
+    numbers, by the position of their items; every other item keeps its own.
+    One pass over the items, holding no designator but those of repeats."""
+    keys = _ItemKeys(items)
+    add = keys.add
+    repeats = []
+    for position, item in enumerate(items):
+        key = (item.document, item.local_designator)
+        if not add(key, position):
+            repeats.append((position, key))
+    generated: set[tuple[str | None, str]] = set()
+    next_number: dict[tuple[str | None, str], int] = {}
+    numbered: dict[int, str] = {}
+    for position, (document, name) in repeats:
+        number = next_number.get((document, name), 2)
+        while ((document, f"{name}~{number}") in generated
+               or keys.holds((document, f"{name}~{number}"))):
+            number += 1
+        next_number[(document, name)] = number + 1
+        generated.add((document, f"{name}~{number}"))
+        numbered[position] = f"{name}~{number}"
+    return numbered
+
+
 def item_texts(item: Item) -> tuple[str, str, str, str, str, str]:
     return (item.designator, item.result, item.result_type, item.evaluation_time,
             item.description, item.comment)

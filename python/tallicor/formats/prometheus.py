@@ -22,7 +22,7 @@ import re
 from collections.abc import Iterable
 
 from ..report import ERROR, FAIL, PASS, Report
-from .common import Emit, numbered_repeats, rendered, visible
+from .common import Emit, numbered_repeats_of, rendered, visible
 
 #: Every metric's name starts so.
 PREFIX = "tallicor_"
@@ -79,29 +79,26 @@ def _run_families(site: dict[str, str], agent_version: str | None, success: bool
                                 _seconds(finished.timestamp()))])
 
 
-def _designators(report: Report) -> list[str]:
-    """Each item's designator within its document, a repeat numbered: the
-    collector refuses two series of the same labels."""
-    return numbered_repeats([(item.document, item.local_designator) for item in report.items])
-
-
 def _item_series(report: Report, site: dict[str, str], choice: str,
-                 designators: list[str]) -> Iterable[str]:
+                 numbered: dict[int, str]) -> Iterable[str]:
     # The items that did not pass are found by the report's pass, not read again.
     items = report.items if choice == "all" else report.not_passed
     positions: Iterable[int] = (range(len(items)) if choice == "all"
                                 else report.tally.not_passed)
     for position, item in zip(positions, items):
         yield _series("item_passed", {**site, "document": item.document or "",
-                                      "designator": designators[position]},
+                                      "designator": numbered.get(position,
+                                                                 item.local_designator)},
                       "1" if item.passed else "0")
 
 
-def _waived_series(report: Report, site: dict[str, str], designators: list[str]) -> Iterable[str]:
+def _waived_series(report: Report, site: dict[str, str],
+                   numbered: dict[int, str]) -> Iterable[str]:
     for position, item in zip(report.tally.not_passed, report.not_passed):
         if item.waiver is not None:
             yield _series("item_waived", {**site, "document": item.document or "",
-                                          "designator": designators[position]}, "1")
+                                          "designator": numbered.get(
+                                              position, item.local_designator)}, "1")
 
 
 def _counts(report: Report) -> dict[str, dict[str, int]]:
@@ -154,13 +151,14 @@ def write(report: Report, emit: Emit, items: str = DEFAULT_ITEMS) -> None:
             (_series("waivers", {**site, "state": state}, str(count))
              for state, count in states.items())))
     if items != "none":
-        designators = _designators(report)
+        # The collector refuses two series of the same labels: repeats are numbered.
+        numbered = numbered_repeats_of(report.items)
         families.append(_family("item_passed", "1 when the item passed, 0 when it did not.",
-                                _item_series(report, site, items, designators)))
+                                _item_series(report, site, items, numbered)))
         if summary is not None:
             families.append(_family("item_waived", "1 for an item that did not pass, under a "
                                                    "live waiver.",
-                                    _waived_series(report, site, designators)))
+                                    _waived_series(report, site, numbered)))
     for family in families:
         for line in family:
             emit(line + "\n")
