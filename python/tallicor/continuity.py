@@ -14,7 +14,7 @@ import json
 from collections.abc import Iterator, Sequence
 from typing import Any
 
-from .formats.common import numbered_repeats
+from .formats.common import numbered_repeats, numbered_repeats_of
 from .formats.json_document import JSON_FORMAT_VERSION
 from .report import (CHANGES, FIXED, NEW, PASS, REGRESSED, SEVERAL_DOCUMENTS, STILL_FAILING,
                      UNCHANGED, Flags, Item, ItemView, Report)
@@ -139,24 +139,18 @@ class AnnotatedItems(ItemView):
             yield item.marked(change, waiver)
 
 
-def _gone(baseline: Baseline, item_keys: Sequence[Key]) -> tuple[tuple[str | None, str, str], ...]:
-    present = set(item_keys)
-    return tuple((document, designator, result)
-                 for (document, designator), result in baseline.results.items()
-                 if (document, designator) not in present)
-
-
 def annotated(report: Report, baseline: Baseline | None, waivers: WaiverSet | None) -> Report:
     """The report with each item's change since the baseline and its waiver,
     and the summaries of both (Report.changes, gone, waivers): one pass over
-    the items (two with a baseline, whose keys need every designator first).
-    The report's tally stays: neither changes a result."""
+    the items (two with a baseline, whose repeated designators are numbered
+    first), keeping no designator but a repeat's. The report's tally stays:
+    neither changes a result."""
     if baseline is None and waivers is None:
         return report
     items = report.items
-    item_keys: list[Key] = []
-    if baseline is not None:
-        item_keys = keys([(item.document, item.local_designator) for item in items])
+    numbered = numbered_repeats_of(items) if baseline is not None else {}
+    # What is left of the baseline once every item took its own: the items gone.
+    unmatched = dict(baseline.results) if baseline is not None else {}
     changes: list[str | None] = [None] * len(items)
     item_waivers: list[Any] = [None] * len(items)
     counts = dict.fromkeys(CHANGES, 0) if baseline is not None else None
@@ -164,8 +158,9 @@ def annotated(report: Report, baseline: Baseline | None, waivers: WaiverSet | No
     waived: dict[str | None, dict[str, int]] = {}
     for index, item in enumerate(items):
         change = None
-        if baseline is not None and counts is not None:
-            change = change_of(baseline.results.get(item_keys[index]), item.result)
+        if counts is not None:
+            key = (item.document, numbered.get(index, item.local_designator))
+            change = change_of(unmatched.pop(key, None), item.result)
             changes[index] = change
             counts[change] += 1
         waiver = None
@@ -177,7 +172,8 @@ def annotated(report: Report, baseline: Baseline | None, waivers: WaiverSet | No
             by_result[item.result] = by_result.get(item.result, 0) + 1
         elif not item.passed:
             failing[change] = failing.get(change, 0) + 1
-    gone = _gone(baseline, item_keys) if baseline is not None else ()
+    gone = tuple((document, designator, result)
+                 for (document, designator), result in unmatched.items())
     summary = (dataclasses.replace(waivers.summary(), by_document=waived)
                if waivers is not None else None)
     return dataclasses.replace(

@@ -342,7 +342,9 @@ def test_annotated_items_are_read_as_asked_for_and_the_formats_show_them():
     lazy.reads = 0
     annotated = continuity.annotated(report, continuity.Baseline(SITE, before), waiver_set)
     assert annotated.tally is tally  # the summaries' pass is not made again
-    assert lazy.reads == 2 * len(AFTER)  # the keys' pass and the marks' pass
+    # The numbering's pass (which reads the first X again to make sure of its
+    # repeat) and the marks' pass.
+    assert lazy.reads == 2 * len(AFTER) + 1
     items = annotated.items
     assert len(items) == len(AFTER)
     assert [item.change for item in items] == [item.change for item in items] == CHANGES
@@ -350,7 +352,7 @@ def test_annotated_items_are_read_as_asked_for_and_the_formats_show_them():
         "regressed", "fixed", ["D", "F"])
     assert items[3].waiver.reason == "the fix is scheduled" and items[3].result == "Fail"
     # Two passes, then six items asked for: each read anew, none kept.
-    assert lazy.reads == 2 * len(AFTER) + 2 * len(AFTER) + 6
+    assert lazy.reads == 2 * len(AFTER) + 1 + 2 * len(AFTER) + 6
 
     text = formats.FORMATS["text"](annotated)
     assert "  Waived D about D (Fail; the fix is scheduled)\n" in text
