@@ -97,9 +97,9 @@ def _case(item: Item, classname: str) -> str:
     case = (f'<testcase name="{_attribute(f"{item.local_designator}: {item.description}")}" '
             f'classname="{classname}" time="{_seconds(item)}">')
     problem = ""
-    waived = marks.junit_waived_message(item)
-    if waived is not None:
-        problem = f'{_PROBLEM_INDENT}<skipped message="{_attribute(waived)}" />'
+    if item.waiver is not None:
+        problem = (f'{_PROBLEM_INDENT}<skipped '
+                   f'message="{_attribute(marks.junit_waived_message(item) or "")}" />')
     elif not item.passed:
         kind = "failure" if item.result == FAIL else "error"
         message = marks.junit_regression_prefix(item) + item.comment

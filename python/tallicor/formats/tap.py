@@ -73,15 +73,18 @@ def _yaml_entry(key: str, value: str) -> list[str]:
 
 
 def _point(number: int, item: Item) -> str:
-    lines = [*marks.tap_before(item),
+    # An item of a run with a baseline or waivers carries its marks.
+    marked = item.change is not None or item.waiver is not None
+    lines = [*(marks.tap_before(item) if marked else ()),
              f"{'ok' if item.passed else 'not ok'} {number} - {_tap_description(item)}"
-             f"{marks.tap_directive(item)}", "  ---"]
+             f"{marks.tap_directive(item) if marked else ''}", "  ---"]
     entries = list(zip(_YAML_KEYS, (item.designator, item.result, item.result_type,
                                     item.evaluation_time, item.description, item.comment)))
     # The document the item came from, where the agent or the request says.
     if item.document is not None:
         entries.append(("document", item.document))
-    entries += marks.tap_entries(item)
+    if marked:
+        entries += marks.tap_entries(item)
     for key, value in entries:
         if len(value) < _PLAIN_LIMIT and value.isprintable() and '"' not in value \
                 and "\\" not in value:
