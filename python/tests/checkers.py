@@ -3,6 +3,7 @@ Schema validator, xmllint with the JUnit schema, Perl's TAP::Parser, PyYAML on
 TAP's YAML blocks, promtool and headless Chromium."""
 from __future__ import annotations
 
+import base64
 import fcntl
 import json
 import os
@@ -105,7 +106,9 @@ def rendered_dom(html: str) -> str:
     with tempfile.TemporaryDirectory() as folder:
         page = pathlib.Path(folder) / "report.html"
         page.write_text(html, encoding="utf-8")
-        run = subprocess.run([str(HEADLESS_CHROMIUM), "--dump-dom", page.as_uri()],
+        # Time enough, in the browser's own clock, for the page's script to finish.
+        run = subprocess.run([str(HEADLESS_CHROMIUM), "--virtual-time-budget=10000", "--dump-dom",
+                              page.as_uri()],
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                              env=foreign_environment(), check=True, timeout=120)
     return run.stdout.decode()
@@ -134,7 +137,8 @@ class RenderedReport(HTMLParser):
         elif tag == "tbody" and self._in_items_table:
             self._in_items = True
         elif tag == "table":
-            self._in_items_table = attributes.get("class") == "items"
+            # The items, whether built by the page's script or not.
+            self._in_items_table = {"items", "full"} <= set((attributes.get("class") or "").split())
         elif tag == "tr" and self._in_items:
             self.rows.append({"class": attributes.get("class", ""), "id": attributes.get("id", "")})
         elif tag == "td" and self._in_items:
@@ -149,7 +153,7 @@ class RenderedReport(HTMLParser):
 
     def handle_data(self, data: str) -> None:
         if self._count is not None:
-            self.counts[self._count] = int(data)
+            self.counts[self._count] = int(data.replace(",", ""))
         elif self._cell is not None:
             self.rows[-1][self._cell] += data
 
@@ -205,16 +209,40 @@ class Chromium:
                 self._call(f"{domain}.enable")
             self._call("Page.navigate", {"url": self.url})
             self._wait_for("Page.loadEventFired")
+            if scripts:
+                self.wait_until_ready()
         except BaseException:
             self.close()
             raise
 
     def evaluate(self, expression: str):
-        """The value of a JavaScript expression in the page."""
-        answer = self._call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        """The value of a JavaScript expression in the page; of the promise's
+        outcome, when it is one."""
+        answer = self._call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                 "awaitPromise": True})
         if "exceptionDetails" in answer:
             raise AssertionError(f"{expression} threw: {answer['exceptionDetails']}")
         return answer["result"].get("value")
+
+    def call(self, method: str, params: dict | None = None) -> dict:
+        """One DevTools command to the page, and its answer."""
+        return self._call(method, params)
+
+    def pdf(self) -> bytes:
+        """The page printed, as the browser's print to PDF makes it."""
+        return base64.b64decode(self._call("Page.printToPDF", {"printBackground": False})["data"])
+
+    def wait_until_ready(self, seconds: float = 60) -> None:
+        """Waits for the report page's script to have set up its controls
+        (data-ready on the root), when the page has items for it to read."""
+        self.evaluate(f"""new Promise((resolve, reject) => {{
+            const started = performance.now();
+            (function check() {{
+                if (!document.getElementById("item-data") ||
+                    document.documentElement.hasAttribute("data-ready")) resolve(true);
+                else if (performance.now() - started > {seconds * 1000}) reject("not ready");
+                else setTimeout(check, 10);
+            }})(); }})""")
 
     def close(self) -> None:
         if self._process.poll() is None:

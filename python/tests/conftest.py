@@ -84,12 +84,15 @@ def run_report(*arguments: str, stdin: Any = subprocess.DEVNULL, stderr: Any = s
 
 
 def canned_environment(folder: pathlib.Path, items: Sequence[Sequence[str]], pause: float = 0,
-                       write_limit: int | None = None, **variables: str) -> dict[str, str]:
+                       write_limit: int | None = None, canned: dict[str, Any] | None = None,
+                       **variables: str) -> dict[str, str]:
     """The environment for a run of the command that makes no request but
-    writes a report of these items (see report_command.py)."""
+    writes a report of these items (see report_command.py); canned adds to
+    the description."""
     description = folder / "canned-report.json"
     description.write_text(json.dumps({"items": [list(item) for item in items], "pause": pause,
-                                       "write_limit": write_limit}), encoding="utf-8")
+                                       "write_limit": write_limit, **(canned or {})}),
+                           encoding="utf-8")
     description.chmod(0o644)
     return dict(os.environ, TALLICOR_TEST_CANNED_REPORT=str(description), **variables)
 

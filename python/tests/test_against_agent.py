@@ -92,8 +92,11 @@ def _html_items(text):
 
 
 def _text_items(text):
-    blocks = text.split("\n\n")[1:-1]
-    assert text.endswith("\n5 items: 2 Pass, 2 Fail, 1 Error\n")
+    # The request, the items, the recap of those that did not pass, the end.
+    blocks = text.split("\n\n")[1:-2]
+    assert text.split("\n\n")[-2].startswith("Not passed: 3 of 5 items\n  Fail ")
+    assert text.endswith("\n5 items: 2 Pass, 2 Fail, 1 Error\n"
+                         "FAIL: 3 of 5 items did not pass (2 Fail, 1 Error)\n")
     return [tuple(line[16:] for line in block.split("\n")) for block in blocks]
 
 
@@ -312,3 +315,39 @@ def test_a_lock_not_taken_says_why(agent_sandbox, case):
     assert run.stderr.decode() == ("tallicor-report: COMPLIANCE_Open failed with -6 "
                                    "(COMPLIANCE_LOCK_NOT_TAKEN): the request lock was not taken: "
                                    f"{reason}\n")
+
+
+@pytest.mark.parametrize("ending, status", [(signal.SIGTERM, -signal.SIGTERM), (signal.SIGINT, 130)])
+def test_an_ending_signal_while_the_report_is_written_closes_the_request(agent_sandbox, marker,
+                                                                         tmp_path, ending, status):
+    # The items are read from the open request while the report is written:
+    # a reader that takes nothing holds the run there, with the request open.
+    agent_sandbox.write_document(DOCUMENT, compliance_document(
+        [(f"W-{n}", "The marker is there " * 4, f'<FileExists Path="{marker}"/>')
+         for n in range(800)]))
+    agent_sandbox.start()
+    fifo = tmp_path / "report.fifo"
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        report = subprocess.Popen([*REPORT_COMMAND, "-c", SITE_URL, DOCUMENT, "--format", "json",
+                                   "--output", str(fifo)], stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE)
+        # Written up to what the pipe holds, and held there.
+        assert eventually(lambda: _blocked_writing(report.pid), 60)
+        report.send_signal(ending)
+        _, err = report.communicate(timeout=60)
+    finally:
+        os.close(reader)
+    assert report.returncode == status
+    assert err.decode().endswith("the request was closed\n")
+    assert _close_answered()
+    assert len(tallicor.evaluate(SITE_URL, "W-1", flags=tallicor.Flags.ACTIONHINT).items) == 1
+
+
+def _blocked_writing(pid: int) -> bool:
+    """True when the process sleeps in a write to a pipe."""
+    try:
+        return pathlib.Path(f"/proc/{pid}/wchan").read_text().endswith("pipe_write")
+    except OSError:
+        return False

@@ -11,7 +11,11 @@ from sandbox import SITE_URL
 
 
 @pytest.mark.parametrize("arguments, complaint", [
-    ([], "the following arguments are required: -c"),
+    ([], "one of the arguments -c --config is required"),
+    (["-c", SITE_URL, "D.xml", "--config", "c.toml"], "argument --config: not allowed with argument -c"),
+    (["--config", "c.toml", "--baseline", "b.json"], "leave out --baseline"),
+    (["-c", SITE_URL, "D.xml", "--fail-on", "sometimes"], "invalid choice: 'sometimes'"),
+    (["-c", SITE_URL, "D.xml", "--prometheus-items", "some"], "invalid choice: 'some'"),
     (["-c", SITE_URL], "argument -c: expected 2 arguments"),
     (["-c", SITE_URL, "D.xml", "--flags", "16"], "'16' is not a number from 0 to 15"),
     (["-c", SITE_URL, "D.xml", "--flags", "-1"], "'-1' is not a number from 0 to 15"),
@@ -29,7 +33,7 @@ def test_a_wrong_command_line_exits_with_64(arguments, complaint):
     run = run_report(*arguments)
     assert run.returncode == 64
     assert run.stdout == b""
-    assert run.stderr.decode().startswith("usage: tallicor-report [-h] -c URL DOC")
+    assert run.stderr.decode().startswith("usage: tallicor-report [-h] (-c URL DOC | --config FILE)")
     assert complaint in run.stderr.decode()
 
 

@@ -91,7 +91,7 @@ def test_metrics_replace_the_collectors_file_at_once(two_documents, tmp_path):
     collected.write_text("# an earlier run\n")
     earlier = collected.stat().st_ino
     run = run_report("-c", SITE_URL, "x", "--flags", "2", "--format", "prometheus",
-                     "--output", str(collected))
+                     "--output", str(collected), "--prometheus-items", "all")
     assert (run.returncode, run.stderr) == (2, b"")  # an item failed
     # A new file was moved over the name: the collector never reads half of one.
     assert collected.stat().st_ino != earlier

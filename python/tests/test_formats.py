@@ -18,7 +18,7 @@ from checkers import (Chromium, RenderedReport, junit_schema_errors, prometheus_
 from conftest import item_texts
 from tallicor import formats, report as report_module
 from tallicor.agent_files import DocumentFile
-from tallicor.formats.common import ITEM_LABELS, numbered_repeats, visible
+from tallicor.formats.common import ITEM_LABELS, numbered_repeats, numbered_repeats_of, visible
 
 HEADER = pathlib.Path(__file__).resolve().parents[2] / "Tallicor/include/tallicor/compliance.h"
 
@@ -58,6 +58,14 @@ def _moment():
     ("a negative evaluation time", lambda d: d["items"][0].update(evaluation_time_us=-1)),
     ("an item without its comment", lambda d: d["items"][0].pop("comment")),
     ("a field the schema does not know", lambda d: d["items"][0].update(extra=1)),
+    ("a change no comparison gives", lambda d: d["items"][0].update(change="worse")),
+    ("a waiver without its reason", lambda d: d["items"][0].update(waiver={
+        "document": None, "designator": "X", "owner": "o", "expires": "2027-01-01",
+        "ticket": None})),
+    ("an expiry with a time", lambda d: d.update(waivers={
+        "waived_items": 0, "active": [], "unused": [], "expired": [{
+            "document": None, "designator": "X", "reason": "r", "owner": "o",
+            "expires": "2027-01-01T00:00:00", "ticket": None}]})),
 ])
 def test_the_schema_refuses_what_the_format_never_writes(what, change):
     assert schema_errors(_broken(lambda d: None)) == []
@@ -154,7 +162,10 @@ def test_text_and_tap_show_control_characters_as_escapes(format_name):
         assert [line for line in written.split("\n") if "Result: " in line] == [
             "        Result: Fail", "        Result: Fail",
             "          Desc: Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap",
-            "       Comment: Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap"]
+            "       Comment: Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap",
+            # The recap of the items that did not pass: one line each.
+            "  Fail H-1 Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap: "
+            "Fine\\x1b[3A\\rResult: Pass\\x1b[K\\n       Comment: \\u202egnissap"]
 
 
 @pytest.mark.parametrize("texts", [
@@ -241,22 +252,28 @@ class _AgentAnswer:
 ])
 def test_an_evaluation_time_beyond_the_bound_is_the_agents_error(time, accepted):
     answer = _AgentAnswer([("T-1", "Pass", "boolean", time, "d", "c")])
+    results = report_module.Results(answer, tallicor.Flags.NONE, "D.xml")
     if accepted:
-        (item,) = report_module._read_items(answer, tallicor.Flags.NONE, "D.xml")
+        (item,) = results
         assert item.evaluation_time == time
+        assert results.tally().documents["D.xml"].microseconds == (item.evaluation_time_us or 0)
         return
-    with pytest.raises(tallicor.AgentResponseError,
-                       match=f"the agent's answer is out of range: item 1 \\('T-1'\\) has an "
-                             f"evaluation time of {len(time)} digits, beyond the "
-                             f"9223372036854775807 microseconds"):
-        report_module._read_items(answer, tallicor.Flags.NONE, "D.xml")
+    # Found by the counting pass, and by any reading of the item.
+    for read in (results.tally, lambda: list(results)):
+        with pytest.raises(tallicor.AgentResponseError,
+                           match=f"the agent's answer is out of range: item 1 \\('T-1'\\) has an "
+                                 f"evaluation time of {len(time)} digits, beyond the "
+                                 f"9223372036854775807 microseconds"):
+            read()
 
 
 def test_html_is_self_contained_and_escaped(sample_report):
     page = formats.html(sample_report)
     for outside in ("<link", "<img", "<iframe", "<object", "src=", "url(", "@import", "@font-face"):
         assert outside not in page
-    assert re.findall(r"<script\b[^>]*>", page) == ["<script>"]
+    assert re.findall(r"<script\b[^>]*>", page) == [
+        '<script type="application/json" id="item-data">', "<script>"]
+    assert page.count("</script") == 2  # a text's own is escaped in the items' data too
     assert all(link.startswith("#") for link in re.findall(r'href="([^"]*)"', page))
     assert "&lt;script&gt;alert(1)&lt;/script&gt;" in page
     assert "gather?a=1&amp;b=&lt;2&gt;" in page
@@ -272,7 +289,7 @@ def test_html_renders_counts_and_failures_first_in_chromium(sample_report):
     assert [row["designator"] for row in rendered.rows] == ["S-2", "S-3", "S-4", "S-1"]
     assert rendered.rows[0]["description"] == "<script>alert(1)</script>"
     assert rendered.rows[0]["comment"] == sample_report.items[1].comment
-    assert rendered.elements.get("script", 0) == 1  # the page's own
+    assert rendered.elements.get("script", 0) == 2  # the page's own, and its items' data
 
 
 def _several_documents_report():
@@ -330,10 +347,13 @@ def test_an_item_of_several_documents_names_its_document_first(flags, designator
     assert (item.designator, item.document, item.local_designator) == (designator, document, local)
 
 
-def test_prometheus_passes_promtool_with_counts_per_document_and_a_series_per_item():
+@pytest.mark.parametrize("choice, passing_too", [("all", True), ("failing", False)])
+def test_prometheus_passes_promtool_with_counts_per_document_and_a_series_per_item(choice,
+                                                                                  passing_too):
     report = _several_documents_report()
-    report = dataclasses.replace(report, items=report.items + report.items[1:2])  # a repeat
-    text = formats.prometheus(report)
+    report = dataclasses.replace(report, items=report.items + report.items[1:2],  # a repeat
+                                 duration_seconds=0.25)
+    text = formats.prometheus(report, choice)
     assert promtool_problems(text) == ""
     samples = prometheus_samples(text)
     counts = {(labels["document"], labels["result"]): value
@@ -341,16 +361,20 @@ def test_prometheus_passes_promtool_with_counts_per_document_and_a_series_per_it
     assert counts == {("A.xml", "Pass"): "1", ("A.xml", "Fail"): "0", ("A.xml", "Error"): "0",
                       ("B.xml", "Pass"): "0", ("B.xml", "Fail"): "2", ("B.xml", "Error"): "1",
                       ("", "Pass"): "0", ("", "Fail"): "1", ("", "Error"): "0"}
-    items = [(labels["document"], labels["designator"], labels["result"], value)
-             for name, labels, value in samples if name == "tallicor_item_passed"]
-    assert items == [("A.xml", "SSH-1", "Pass", "1"), ("B.xml", "SSH-1", "Fail", "0"),
-                     ("B.xml", "dir/x", "Error", "0"), ("", "loose", "Fail", "0"),
-                     ("B.xml", "SSH-1~2", "Fail", "0")]
-    run = {name: (labels, value) for name, labels, value in samples if "evaluation" in name}
-    assert run["tallicor_evaluation_finished_timestamp_seconds"] == (
-        {"site": "u", "request": "ignored", "flags": "2"}, str(int(_moment().timestamp())))
-    assert run["tallicor_evaluation_duration_seconds"][1] == "0"
-    assert all(labels["site"] == "u" for _, labels, _ in samples)
+    # No label follows the result: an item that changes keeps its series.
+    items = [(labels, value) for name, labels, value in samples if name == "tallicor_item_passed"]
+    assert items == [({"site": "u", "document": document, "designator": designator}, value)
+                     for document, designator, value in [
+                         ("A.xml", "SSH-1", "1"), ("B.xml", "SSH-1", "0"), ("B.xml", "dir/x", "0"),
+                         ("", "loose", "0"), ("B.xml", "SSH-1~2", "0")] if passing_too or value == "0"]
+    run = {name: (labels, value) for name, labels, value in samples if "last_run" in name}
+    assert run == {"tallicor_last_run_success": ({"site": "u"}, "1"),
+                   "tallicor_last_run_timestamp_seconds": ({"site": "u"},
+                                                           str(int(_moment().timestamp()))),
+                   "tallicor_last_run_duration_seconds": ({"site": "u"}, "0.25")}
+    assert all(labels["site"] == "u" for name, labels, _ in samples if name != "tallicor_agent_info")
+    assert [(name, labels, value) for name, labels, value in samples
+            if name == "tallicor_agent_info"] == [("tallicor_agent_info", {"version": report.agent_version}, "1")]
 
 
 # Every C0 and C1 control character, DEL, the line and paragraph separators,
@@ -417,7 +441,7 @@ def test_html_carries_a_megabyte_and_every_control_character():
             .filter(row => row.getClientRects().length > 0)
             .map(row => ["designator", "result", "type", "time", "description", "comment"]
                  .map(name => row.querySelector("td." + name).textContent))""")
-        assert page.evaluate("document.scripts.length") == 1
+        assert page.evaluate("document.scripts.length") == 2  # the items' data, the script
         assert page.log == []
 
     assert rows == [[_as_read(formats.xml_safe(text)) for text in _texts(item)]
@@ -426,16 +450,19 @@ def test_html_carries_a_megabyte_and_every_control_character():
 
 def test_prometheus_carries_a_megabyte_and_every_control_character():
     report = _megabyte_report()
-    text = formats.prometheus(report)
+    text = formats.prometheus(report, "all")
     assert promtool_problems(text) == ""
-    items = [(labels["document"], labels["designator"], labels["result"])
-             for name, labels, _ in prometheus_samples(text) if name == "tallicor_item_passed"]
+    items = [(labels["document"], labels["designator"], value)
+             for name, labels, value in prometheus_samples(text) if name == "tallicor_item_passed"]
     # Controls reach neither the file nor a terminal raw: they read as escapes.
     assert not any(control in text for control in EVERY_CONTROL if control != "\n")
     shown = visible(EVERY_CONTROL, keep="\n")
-    assert items == [("Big.xml", report.items[0].local_designator, "Fail"),
-                     ("C.xml", shown, shown),
-                     ("C.xml", f"{shown}~2", "Pass")]
+    assert items == [("Big.xml", report.items[0].local_designator, "0"),
+                     ("C.xml", shown, "0"),
+                     ("C.xml", f"{shown}~2", "1")]
+    results = {labels["result"] for name, labels, _ in prometheus_samples(text)
+               if name == "tallicor_items"}
+    assert shown in results
 
 
 def test_repeated_names_are_numbered_within_their_group_past_names_already_there():
@@ -446,11 +473,31 @@ def test_repeated_names_are_numbered_within_their_group_past_names_already_there
     assert many[1] == "S~2" and many[-1] == "S~100000" and len(set(many)) == 100_000
 
 
+@pytest.mark.parametrize("keyed", [
+    [("d", "a"), ("d", "a"), ("d", "a~2"), ("d", "a"), ("e", "a")],
+    [("d", "a~2"), ("d", "a"), ("d", "a"), ("d", "a~3"), ("d", "a~2"), (None, "a"), (None, "a")],
+    [(None, "S")] * 1_000,
+])
+def test_the_repeats_of_items_are_numbered_as_their_names_are(keyed):
+    """numbered_repeats_of, which keeps no designator but a repeat's, names
+    every item as numbered_repeats does."""
+    items = [tallicor.Item(name, "Pass", "", "", "", "", document) for document, name in keyed]
+    numbered = numbered_repeats_of(items)
+    assert [numbered.get(position, item.local_designator)
+            for position, item in enumerate(items)] == numbered_repeats(keyed)
+
+
 def test_text_lays_every_item_out_as_tallicor_does(sample_report):
     text = formats.text(sample_report)
     assert ("    Designator: S-1\n        Result: Pass\n   Result Type: boolean\n"
             "Eval Time (\u00b5s): 41\n          Desc: Plain\n       Comment: all well\n\n") in text
-    assert text.endswith("4 items: 1 Pass, 1 Fail, 1 Error, 1 Unknown\n")
+    assert text.endswith("Not passed: 3 of 4 items\n"
+                         "  Fail S-2 <script>alert(1)</script>: a \"quoted\" & <tagged> comment\\n"
+                         "over two lines # hash\n"
+                         "  Error S-3 Control \\x01 character: \u00b5 and \u00e9\n"
+                         "  Unknown S-4 A result no agent of ours writes: ?\n\n"
+                         "4 items: 1 Pass, 1 Fail, 1 Error, 1 Unknown\n"
+                         "FAIL: 3 of 4 items did not pass (1 Fail, 1 Error, 1 Unknown)\n")
 
 
 @pytest.mark.parametrize("raw, text", [

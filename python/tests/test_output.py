@@ -4,6 +4,7 @@ left behind, whatever ends the run. The report is a canned one (see
 report_command.py): what is tested here is its way out."""
 from __future__ import annotations
 
+import errno
 import fcntl
 import os
 import pathlib
@@ -21,6 +22,7 @@ import pytest
 
 from conftest import REPORT_COMMAND, canned_environment, canned_items, run_report
 from sandbox import SITE_URL
+from tallicor import output
 
 NOBODY = 65534
 AS_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
@@ -201,17 +203,88 @@ def test_an_ending_signal_while_writing_leaves_the_old_file_alone(tmp_path, endi
     report.write_text("old")
     command = subprocess.Popen([*REPORT_COMMAND, *ARGUMENTS, "--output", str(report)],
                                env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    deadline = time.monotonic() + 60
-    while not any(path.name.startswith(".report.tap.") and path.stat().st_size
-                  for path in folder.iterdir()):
-        assert time.monotonic() < deadline and command.poll() is None, "no report was being written"
-        time.sleep(0.01)
+    _await_writing(command, folder)
     command.send_signal(ending)
     out, err = command.communicate(timeout=60)
     assert (command.returncode, out) == (status, b"")
     assert err.decode() == f"tallicor-report: {message}\n"
     assert [path.name for path in folder.iterdir()] == ["report.tap"]
     assert report.read_text() == "old"
+
+
+def _writing_into(pid: int, folder: pathlib.Path) -> bool:
+    """True when the process holds a file of the folder with a part of its
+    report in it, with a name or without one (O_TMPFILE)."""
+    descriptors = pathlib.Path(f"/proc/{pid}/fd")
+    for descriptor in descriptors.iterdir():
+        try:
+            target = os.readlink(descriptor)
+            if target.startswith(f"{folder}/") and os.stat(descriptor).st_size:
+                return True
+        except OSError:
+            continue  # closed meanwhile
+    return False
+
+
+def _await_writing(command: subprocess.Popen[bytes], folder: pathlib.Path) -> None:
+    deadline = time.monotonic() + 60
+    while not _writing_into(command.pid, folder):
+        assert time.monotonic() < deadline and command.poll() is None, "no report was being written"
+        time.sleep(0.005)
+
+
+@pytest.mark.parametrize("moment", ["asking", "writing", "soon after writing", "at the end"])
+def test_a_run_killed_at_any_moment_leaves_the_old_report_or_the_new_and_nothing_else(tmp_path, moment):
+    # A slow disk, so that the kill comes mid-report; and a pause first,
+    # as while the agent works.
+    environment = canned_environment(tmp_path, canned_items(300, 3000), pause=0.5,
+                                     write_limit=1 << 16)
+    folder = tmp_path / "out"
+    folder.mkdir()
+    report = folder / "report.tap"
+    report.write_text("old")
+    command = subprocess.Popen([*REPORT_COMMAND, *ARGUMENTS, "--output", str(report)],
+                               env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if moment == "asking":
+        time.sleep(0.3)
+    elif moment != "at the end":
+        _await_writing(command, folder)
+        time.sleep(0.2 if moment == "soon after writing" else 0)
+    else:
+        while report.read_bytes() == b"old" and command.poll() is None:
+            time.sleep(0.001)
+    command.kill()
+    command.wait(timeout=60)
+    assert [path.name for path in folder.iterdir()] == ["report.tap"]
+    assert report.read_bytes() in (b"old", _expected(environment))
+
+
+def test_a_later_run_removes_what_killed_runs_left_that_is_an_hour_old(tmp_path):
+    environment = canned_environment(tmp_path, canned_items(3))
+    folder = tmp_path / "out"
+    folder.mkdir()
+    hour_ago = time.time() - 3700
+    names = {"stale": ".report.tap.a1b2c3d4~tallicor-report",
+             "another report's stale": ".other.prom.zz_9zz9z~tallicor-report",
+             "fresh": ".report.tap.e5f6g7h8~tallicor-report",
+             "not named as ours": ".report.tap.a1b2c3d4",
+             "stale but a link": ".linked.i9j0k1l2~tallicor-report",
+             "stale but a folder": ".folder.m3n4o5p6~tallicor-report"}
+    for kind, name in names.items():
+        path = folder / name
+        if kind == "stale but a link":
+            path.symlink_to(tmp_path / "canned-report.json")
+        elif kind == "stale but a folder":
+            path.mkdir()
+        else:
+            path.write_text("left")
+        if kind != "fresh":
+            os.utime(path, (hour_ago, hour_ago), follow_symlinks=False)
+    run = run_report(*ARGUMENTS, "--output", str(folder / "report.tap"), env=environment)
+    assert run.returncode == 2
+    assert sorted(path.name for path in folder.iterdir()) == sorted(
+        ["report.tap", names["fresh"], names["not named as ours"], names["stale but a link"],
+         names["stale but a folder"]])
 
 
 @needs_root
@@ -293,3 +366,31 @@ def test_closed_standard_output_is_found_before_the_request(tmp_path):
                          timeout=60, check=False)
     assert (run.returncode, run.stderr) == (2, b"")
     assert report.read_bytes() == _expected(environment)
+
+
+@pytest.mark.parametrize("refusal", [errno.EOPNOTSUPP, errno.EISDIR, errno.EINVAL])
+def test_where_the_file_system_makes_no_unnamed_files_a_temporary_name_serves(tmp_path, monkeypatch,
+                                                                           refusal):
+    opened = os.open
+
+    def without_unnamed_files(path, flags, *arguments, **options):
+        if flags & os.O_TMPFILE == os.O_TMPFILE:
+            raise OSError(refusal, os.strerror(refusal))
+        return opened(path, flags, *arguments, **options)
+
+    monkeypatch.setattr(os, "open", without_unnamed_files)
+    report = tmp_path / "report.txt"
+    report.write_text("old")
+    report.chmod(0o640)
+    destination = output.destination(str(report))
+    try:
+        destination.write(b"new ")
+        (temporary,) = [path for path in tmp_path.iterdir() if path.name != "report.txt"]
+        assert temporary.name.startswith(".report.txt.")
+        assert temporary.name.endswith(output.TEMPORARY_ENDING)
+        destination.write(b"report")
+        destination.finish()
+    finally:
+        destination.close()
+    assert [path.name for path in tmp_path.iterdir()] == ["report.txt"]
+    assert (report.read_text(), stat.S_IMODE(report.stat().st_mode)) == ("new report", 0o640)

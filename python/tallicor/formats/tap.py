@@ -2,7 +2,8 @@
 from __future__ import annotations
 
 from ..report import Item, Report
-from .common import summary_line, visible, visible_escape
+from . import marks
+from .common import Emit, rendered, summary_line, visible, visible_escape
 
 # A test point's description is a label; the whole text is in its YAML block.
 _DESCRIPTION_LIMIT = 200
@@ -13,15 +14,23 @@ _QUOTED_LIMIT = 16_384
 # The keys of an item's YAML block, with the item's texts in this order.
 _YAML_KEYS = ("designator", "result", "result_type", "evaluation_time", "description", "comment")
 _BLOCK_INDENT = "    "
+# A printable text without quotes or backslashes shorter than this is
+# quoted as it is, well within _QUOTED_LIMIT.
+_PLAIN_LIMIT = _QUOTED_LIMIT - 2
 
 
 def _tap_description(item: Item) -> str:
     # Whitespace runs, line breaks among them, become one blank; a '#' would
     # start a directive.
-    words = " ".join(f"{item.designator} {item.description}".split())
+    words = f"{item.designator} {item.description}"
+    if not words.isprintable() or "  " in words or words != words.strip():
+        words = " ".join(words.split())
     if len(words) > _DESCRIPTION_LIMIT:
         words = words[:_DESCRIPTION_LIMIT] + "..."
-    return visible(words).replace("\\", "\\\\").replace("#", "\\#")
+    words = visible(words)
+    if "\\" in words:
+        words = words.replace("\\", "\\\\")
+    return words.replace("#", "\\#") if "#" in words else words
 
 
 def _quoted(value: str) -> str:
@@ -63,21 +72,39 @@ def _yaml_entry(key: str, value: str) -> list[str]:
     return [f"  {key}: |", *_block(shown)]
 
 
-def tap(report: Report) -> str:
+def _point(number: int, item: Item) -> str:
+    # An item of a run with a baseline or waivers carries its marks.
+    marked = item.change is not None or item.waiver is not None
+    lines = [*(marks.tap_before(item) if marked else ()),
+             f"{'ok' if item.passed else 'not ok'} {number} - {_tap_description(item)}"
+             f"{marks.tap_directive(item) if marked else ''}", "  ---"]
+    entries = list(zip(_YAML_KEYS, (item.designator, item.result, item.result_type,
+                                    item.evaluation_time, item.description, item.comment)))
+    # The document the item came from, where the agent or the request says.
+    if item.document is not None:
+        entries.append(("document", item.document))
+    if marked:
+        entries += marks.tap_entries(item)
+    for key, value in entries:
+        if len(value) < _PLAIN_LIMIT and value.isprintable() and '"' not in value \
+                and "\\" not in value:
+            lines.append(f'  {key}: "{value}"')  # the common case: nothing to escape
+        else:
+            lines += _yaml_entry(key, value)
+    lines.append("  ...\n")
+    return "\n".join(lines)
+
+
+def write(report: Report, emit: Emit) -> None:
     """Test Anything Protocol version 13: one test point per item, its texts
     in a YAML diagnostic block; a run without items is a skipped plan."""
-    lines = ["TAP version 13", f"1..{len(report.items)}" if report.items else "1..0 # SKIP no items"]
+    emit("TAP version 13\n")
+    emit(f"1..{len(report.items)}\n" if report.items else "1..0 # SKIP no items\n")
     for number, item in enumerate(report.items, start=1):
-        verdict = "ok" if item.passed else "not ok"
-        lines.append(f"{verdict} {number} - {_tap_description(item)}")
-        lines.append("  ---")
-        values = (item.designator, item.result, item.result_type, item.evaluation_time,
-                  item.description, item.comment)
-        for key, value in zip(_YAML_KEYS, values):
-            lines += _yaml_entry(key, value)
-        # The document the item came from, where the agent or the request says.
-        if item.document is not None:
-            lines += _yaml_entry("document", item.document)
-        lines.append("  ...")
-    lines.append(f"# {summary_line(report)}")
-    return "\n".join(lines) + "\n"
+        emit(_point(number, item))
+    emit(f"# {summary_line(report)}\n{marks.tap_comments(report)}")
+
+
+def tap(report: Report) -> str:
+    """The TAP stream of the report (see write)."""
+    return rendered(write, report)
