@@ -310,3 +310,19 @@ class Chromium:
     def _wait_for(self, event: str) -> None:
         while self._receive().get("method") != event:
             pass
+
+
+def read_terminal(primary: int) -> bytes:
+    """Everything a pseudo-terminal's other side wrote until it closed, with
+    the terminal's line ends turned back into line feeds; closes primary."""
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(primary, 1 << 16)
+        except OSError:  # the other side is gone
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.close(primary)
+    return shown.replace(b"\r\n", b"\n")

@@ -11,7 +11,7 @@ from collections.abc import Iterator
 
 import pytest
 
-from checkers import junit_schema_errors
+from checkers import junit_schema_errors, read_terminal
 from conftest import REPORT_COMMAND, canned_environment
 from sandbox import SITE_URL
 
@@ -69,19 +69,9 @@ def test_text_to_a_terminal_follows_its_locale(tmp_path, latin1_locale, name, en
     command = subprocess.Popen([*REPORT_COMMAND, "-c", SITE_URL, "D.xml"], env=environment,
                                stdout=secondary, stderr=subprocess.PIPE)
     os.close(secondary)
-    shown = b""
-    while True:
-        try:
-            chunk = os.read(primary, 1 << 16)
-        except OSError:  # the other side is gone
-            break
-        if not chunk:
-            break
-        shown += chunk
-    os.close(primary)
+    shown = read_terminal(primary)
     assert command.wait(timeout=60) == 2
     assert command.stderr is not None and command.stderr.read() == b""
-    shown = shown.replace(b"\r\n", b"\n")
     expected = TEXTS.encode(encoding, errors="replace")
     assert f"          Desc: ".encode() + expected + b"\n" in shown
     assert "Eval Time (\u00b5s): 5\n".encode(encoding, errors="replace") in shown

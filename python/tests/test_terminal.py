@@ -15,6 +15,7 @@ import termios
 import pytest
 
 import tallicor
+from checkers import read_terminal
 from conftest import REPORT_COMMAND, canned_environment
 from sandbox import SITE_URL
 from tallicor.formats.text import Style, display_width, verdict, wrapped, write
@@ -84,17 +85,8 @@ def _on_a_terminal(environment, *arguments, columns=80):
     command = subprocess.Popen([*REPORT_COMMAND, "-c", SITE_URL, "D.xml", *arguments],
                                env=environment, stdout=secondary, stderr=secondary)
     os.close(secondary)
-    shown = b""
-    while True:
-        try:
-            chunk = os.read(primary, 1 << 16)
-        except OSError:  # the other side is gone
-            break
-        if not chunk:
-            break
-        shown += chunk
-    os.close(primary)
-    return command.wait(timeout=60), shown.decode().replace("\r\n", "\n")
+    shown = read_terminal(primary)
+    return command.wait(timeout=60), shown.decode()
 
 
 @pytest.mark.parametrize("variables, arguments, coloured", [
